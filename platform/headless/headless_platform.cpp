@@ -35,6 +35,7 @@ int HeadlessMessageBoxes::Show(WindowId owner, const std::string& text,
 HeadlessPlatform::HeadlessPlatform() {
     previous_ = Install({.heap = &heap,
                          .messageBoxes = &messageBoxes,
+                         .resources = &noResources_,
                          .settings = &settings,
                          .system = &system,
                          .windows = &windows,

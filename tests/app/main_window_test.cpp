@@ -22,7 +22,7 @@ TEST_F(ReaderTest, PanesFollowTheWindowGeometry) {
     platform_.settings.Write(kOptionsKey, "MenuBarOnBottom", platform::SettingValue::Number(1));
     platform_.windows.defaultClientSize = {240, 294};
     Start();
-    const ShellState& s = Shell();
+    const ReaderState& s = Reader();
     ASSERT_TRUE(s.mainView && s.bottomView);
     EXPECT_EQ(s.menuBarHeight, 26);
     EXPECT_EQ((std::vector<int>{s.mainView->left, s.mainView->top, s.mainView->width, s.mainView->height}),
@@ -43,7 +43,7 @@ TEST_F(ReaderTest, PanesFollowTheWindowGeometry) {
 
 TEST_F(ReaderTest, ProportionCommandsResizeTheBottomPane) {
     Start();  // 240 × 320, command bar of 24 at the top: pane height 296
-    const ShellState& s = Shell();
+    const ReaderState& s = Reader();
     EXPECT_EQ(s.bottomRect.top, 24 + 148 + 1);
     EXPECT_EQ(*platform_.menus.GetCheck(s.mainWindow, 412), true);
     struct Case {
@@ -73,16 +73,16 @@ TEST_F(ReaderTest, ArrowKeysStepPagesWithWrapAround) {
     };
     const Case cases[] = {{1, kRight, 3}, {259, kRight, 1}, {1, kLeft, 259}, {3, kLeft, 1}, {260, kRight, 1}, {2, kLeft, 259}};
     for (const auto& c : cases) {
-        ASSERT_EQ(SwitchArticle(Shell().mainWindow, c.from), 0);
+        ASSERT_EQ(SwitchArticle(Reader().mainWindow, c.from), 0);
         Key(c.key);
-        EXPECT_EQ(Shell().lesson, c.to) << c.from;
-        EXPECT_EQ(Shell().mainView->topRow, 0);
+        EXPECT_EQ(Reader().lesson, c.to) << c.from;
+        EXPECT_EQ(Reader().mainView->topRow, 0);
     }
 }
 
 TEST_F(ReaderTest, KeysScrollTheActivePane) {
     Start();
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     view::TextView& v = *s.mainView;
     ASSERT_GT(v.maxTopRow, 20);
     const int page = v.paintedRows - 1;
@@ -111,7 +111,7 @@ TEST_F(ReaderTest, KeysScrollTheActivePane) {
 
 TEST_F(ReaderTest, ScrollBarCodesMoveTheirPane) {
     Start();
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     view::TextView& b = *s.bottomView;
     ASSERT_GT(b.maxTopRow, 5);
     auto scroll = [&](unsigned code, int thumb = 0) {
@@ -154,7 +154,7 @@ TEST_F(ReaderTest, ScrollBarCodesMoveTheirPane) {
 
 TEST_F(ReaderTest, TapsPageTheirPane) {
     Start();
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     view::TextView& m = *s.mainView;
     const int page = m.paintedRows - 1;
     auto tap = [&](int x, int y) { Send(platform::msg::kPenDown, 0, platform::PackPoint(x, y)); };
@@ -175,7 +175,7 @@ TEST_F(ReaderTest, TapsPageTheirPane) {
 
 TEST_F(ReaderTest, ReverseTogglesWithItsCheckMark) {
     Start();
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     EXPECT_EQ(*platform_.menus.GetCheck(s.mainWindow, 122), false);
     Command(122);
     EXPECT_TRUE(s.flags & flags::kReverse);
@@ -188,7 +188,7 @@ TEST_F(ReaderTest, ReverseTogglesWithItsCheckMark) {
 
 TEST_F(ReaderTest, ExitSavesStateAndTheNextStartComesBack) {
     Start();
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     Key(kRight);
     Key(kRight);  // article 5
     Key(kPageDown);
@@ -208,21 +208,21 @@ TEST_F(ReaderTest, ExitSavesStateAndTheNextStartComesBack) {
     platform_.instance.Release();
     platform::headless::HeadlessPlatform again;
     again.settings = platform_.settings;
-    ResetShell();
+    ResetReader();
     again.SetResources(*platform::ResourceContainer::Own(platform::WriteResourceContainer(Book()), nullptr));
     ASSERT_EQ(RunReader({}), 0);
-    EXPECT_EQ(Shell().lesson, 5);
-    EXPECT_EQ(Shell().mainView->topRow, mainRow);
-    EXPECT_EQ(Shell().bottomSection, 13u);
-    EXPECT_TRUE(Shell().flags & flags::kReverse);
-    EXPECT_EQ(*again.menus.GetCheck(Shell().mainWindow, 122), true);
-    EXPECT_EQ(*again.menus.GetCheck(Shell().mainWindow, 413), true);
-    ResetShell();  // the views go before the surface they draw on
+    EXPECT_EQ(Reader().lesson, 5);
+    EXPECT_EQ(Reader().mainView->topRow, mainRow);
+    EXPECT_EQ(Reader().bottomSection, 13u);
+    EXPECT_TRUE(Reader().flags & flags::kReverse);
+    EXPECT_EQ(*again.menus.GetCheck(Reader().mainWindow, 122), true);
+    EXPECT_EQ(*again.menus.GetCheck(Reader().mainWindow, 413), true);
+    ResetReader();  // the views go before the surface they draw on
 }
 
 TEST_F(ReaderTest, MissingArticlesAreReported) {
     Start(Book({7, 10}));
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     SwitchArticle(s.mainWindow, 5);
     platform_.messageBoxes.ClearLog();
     Key(kRight);  // article 7 is missing: nothing changes, nothing is said
@@ -240,15 +240,15 @@ TEST_F(ReaderTest, OddStoredValuesStartOnADefault) {
     platform_.settings.Write(kProgramKey, "Lesson", platform::SettingValue::Number(300));
     platform_.settings.Write(kProgramKey, "LastPosition", platform::SettingValue::Number(60000));
     Start();
-    EXPECT_EQ(Shell().bottomSection, 12u);
-    EXPECT_EQ(Shell().lesson, 1);
+    EXPECT_EQ(Reader().bottomSection, 12u);
+    EXPECT_EQ(Reader().lesson, 1);
     // A row beyond the document is shown as its last page.
-    EXPECT_LE(Shell().mainView->topRow, Shell().mainView->maxTopRow);
+    EXPECT_LE(Reader().mainView->topRow, Reader().mainView->maxTopRow);
 }
 
 TEST_F(ReaderTest, ASecondStartWakesTheFirstAndShowsNothing) {
     Start();
-    const platform::WindowId first = Shell().mainWindow;
+    const platform::WindowId first = Reader().mainWindow;
     platform::headless::HeadlessInstance second;
     platform_.windows.SetForeground(first);
     // In front: the first opens its Choose Section list (command 119, not one of its own yet).
