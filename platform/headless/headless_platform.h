@@ -15,6 +15,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,12 +50,15 @@ public:
     // Answers for the next boxes, in order; once used up a box answers OK, or Cancel when it
     // has Yes/No/Cancel buttons.
     void ScriptAnswers(std::vector<int> answers) { answers_.assign(answers.begin(), answers.end()); }
+    // Something that happens while the next box waits for its answer (one action per box).
+    void WhileShown(std::function<void()> act) { whileShown_.push_back(std::move(act)); }
     // One line per box: owner, caption, text, style and the answer.
     const std::vector<std::string>& Log() const { return log_; }
     void ClearLog() { log_.clear(); }
 
 private:
     std::deque<int> answers_;
+    std::deque<std::function<void()>> whileShown_;
     std::vector<std::string> log_;
 };
 

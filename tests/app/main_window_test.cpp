@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/panes.h"
 #include "app/settings.h"
+#include "platform/modal.h"
 #include "view/scroll.h"
 
 namespace vaelo::testing {
@@ -255,6 +256,39 @@ TEST_F(ReaderTest, ASecondStartWakesTheFirstAndShowsNothing) {
     EXPECT_FALSE(second.Claim("Vaelo.Vaelo", nullptr));
     EXPECT_TRUE(Logged("DefaultHandling #" + std::to_string(first) + " message 273"));
     // Behind another program: it comes to the front.
+    platform_.windows.SetForeground(platform::kNoWindow);
+    EXPECT_FALSE(second.Claim("Vaelo.Vaelo", nullptr));
+    EXPECT_TRUE(Logged("BringToFront #" + std::to_string(first)));
+}
+
+// While the reader waits for an answer in one of its own boxes, a second start changes
+// nothing: bringing the main window forward would put it over the box.
+TEST_F(ReaderTest, ASecondStartChangesNothingWhileABoxOrDialogIsOpen) {
+    Start(Book({4}));  // the commentary of page 3 is missing: Next shows "Resource not found"
+    const platform::WindowId first = Reader().mainWindow;
+    platform::headless::HeadlessInstance second;
+    auto secondStart = [&] {
+        for (platform::WindowId front : {first, platform::kNoWindow}) {
+            platform_.windows.SetForeground(front);
+            EXPECT_FALSE(second.Claim("Vaelo.Vaelo", nullptr));
+        }
+    };
+    const std::size_t before = platform_.log.lines.size();
+    platform_.messageBoxes.WhileShown(secondStart);
+    Command(command::kNextArticle);
+    platform_.dialogs.AddScript([&](platform::WindowId) { secondStart(); });
+    Command(command::kAbout);
+
+    ASSERT_EQ(platform_.messageBoxes.Log().size(), 1u);
+    EXPECT_NE(platform_.messageBoxes.Log()[0].find("Resource not found"), std::string::npos);
+    EXPECT_TRUE(std::any_of(platform_.log.lines.begin() + static_cast<long>(before), platform_.log.lines.end(),
+                            [](const std::string& l) { return l.starts_with("Dialog 103 "); }));
+    for (std::size_t i = before; i < platform_.log.lines.size(); ++i) {
+        EXPECT_FALSE(platform_.log.lines[i].starts_with("BringToFront")) << platform_.log.lines[i];
+        EXPECT_NE(platform_.log.lines[i], "DefaultHandling #" + std::to_string(first) + " message 273");
+    }
+    EXPECT_EQ(platform::ModalDepth(), 0);
+    // Once the boxes are answered, a second start is heard again.
     platform_.windows.SetForeground(platform::kNoWindow);
     EXPECT_FALSE(second.Claim("Vaelo.Vaelo", nullptr));
     EXPECT_TRUE(Logged("BringToFront #" + std::to_string(first)));
