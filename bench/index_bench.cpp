@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "platform/qt/qt_surface.h"
 #include "resources/builtin_resources.h"
+#include "tools/book/book.h"
 #include "tools/book/packer.h"
 
 namespace {
@@ -98,8 +99,10 @@ Book& LargeBook() {
 }
 
 void BM_OpenChooseSection(benchmark::State& state, Book& book) {
+    booktool::StderrMessageBoxes boxes;
     platform::Services services = platform::Current();
     services.resources = &book.resources;
+    services.messageBoxes = &boxes;
     const platform::Services previous = platform::Install(services);
     platform::qt::QtSurface surface(800, 600);
     FontSpec spec;

@@ -604,7 +604,8 @@ void QtDialogs::ScrollAction(WindowId dialog, int action) {
     }
     // The handler puts the bar where the view went (SetScrollBar), which is where the action
     // ends.
-    const int thumb = bar.sliderPosition();
+    // Only the thumb's codes carry a position.
+    const int thumb = code == scroll::kThumbTrack ? bar.sliderPosition() : 0;
     Call(dialog, msg::kVScroll, code | (static_cast<std::uintptr_t>(thumb & 0xFFFF) << 16), 0);
     if (code != scroll::kThumbTrack) Call(dialog, msg::kVScroll, scroll::kEndScroll, 0);
 }
