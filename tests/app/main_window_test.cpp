@@ -254,7 +254,9 @@ TEST_F(ReaderTest, ASecondStartWakesTheFirstAndShowsNothing) {
     platform_.windows.SetForeground(first);
     // In front: the first opens its Choose Section dialog (command 119).
     EXPECT_FALSE(second.Claim("Vaelo.Vaelo", nullptr));
-    EXPECT_TRUE(Logged("Dialog 118 owner=#" + std::to_string(first)));
+    const std::string opened = "Dialog 118 owner=#" + std::to_string(first) + " -> #";
+    EXPECT_TRUE(std::any_of(platform_.log.lines.begin(), platform_.log.lines.end(),
+                            [&](const std::string& l) { return l.starts_with(opened); }));
     // Behind another program: it comes to the front.
     platform_.windows.SetForeground(platform::kNoWindow);
     EXPECT_FALSE(second.Claim("Vaelo.Vaelo", nullptr));

@@ -95,6 +95,10 @@ TEST_F(TableOfContentsOnQt, SecondStartEscapeBookmarkAndTap) {
     const platform::Services withBook = platform::Install(s);
     platform::qt::QtDesktop desktop;
     auto& dialogs = desktop.dialogs;
+    // Without the one-reader lock: another test's reader may hold it while this one runs.
+    platform::Services unlocked = platform::Current();
+    unlocked.instance = nullptr;
+    const platform::Services locked = platform::Install(unlocked);
 
     struct Seen {
         int revealedRow = -1;
@@ -208,7 +212,7 @@ TEST_F(TableOfContentsOnQt, SecondStartEscapeBookmarkAndTap) {
     platform::FileSettingsStore after(settingsPath);
     EXPECT_EQ(after.Read(kProgramKey, "Bookmarks"), platform::SettingValue::Bytes({5, 0, 61, 0, 0, 0}));
     EXPECT_EQ(after.Read(kProgramKey, "Lesson"), platform::SettingValue::Number(5));
-    platform::Install(withBook);
+    platform::Install(locked);
     ResetReader();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
