@@ -40,6 +40,24 @@ void TurnBack(char16_t* s, int first, int last) {
     }
 }
 
+// Whether turning [first, last) around would put a digit next to what joins numbers: a
+// terminator, or a single sign or separator with a digit beyond it. Such a neighbour would
+// become part of the number and the copy would no longer display as the stored text.
+bool Disturbs(const std::vector<Kind>& kind, int first, int last) {
+    const int n = static_cast<int>(kind.size());
+    auto at = [&](int i) { return i >= 0 && i < n ? kind[i] : Kind::Neutral; };
+    auto joins = [&](int next, int beyond) {
+        return at(next) == Kind::Terminator ||
+               ((at(next) == Kind::Sign || at(next) == Kind::Separator) && at(beyond) == Kind::Digit);
+    };
+    const bool newLastIsDigit = at(first) == Kind::Digit;     // lands at last - 1
+    const bool newFirstIsDigit = at(last - 1) == Kind::Digit;  // lands at first
+    const bool wasLastDigit = at(last - 1) == Kind::Digit;
+    const bool wasFirstDigit = at(first) == Kind::Digit;
+    return (newLastIsDigit && !wasLastDigit && joins(last, last + 1)) ||
+           (newFirstIsDigit && !wasFirstDigit && joins(first - 1, first - 2));
+}
+
 }  // namespace
 
 void RestoreLeftToRightRuns(const std::uint8_t* stored, char16_t* reversed, int n) {
@@ -98,14 +116,24 @@ void RestoreLeftToRightRuns(const std::uint8_t* stored, char16_t* reversed, int 
                 if (firstLatin < 0) firstLatin = a;
                 lastLatin = a;
             }
-        for (int a = 0; a < static_cast<int>(atoms.size()); ++a) {
-            if (a == firstLatin) {
-                TurnBack(reversed, atoms[firstLatin].first, atoms[lastLatin].last);
-                a = lastLatin;
-            } else {
-                TurnBack(reversed, atoms[a].first, atoms[a].last);
-            }
+        // A Latin word takes the numbers and neutral characters after it in reading order
+        // into its own run; in the reversed text they stand before it. So with a Latin word
+        // in the stretch, everything from its first atom to its last Latin atom is one run.
+        // A number read before the Latin word would display the same way (the stored text
+        // cannot tell the two apart) and this reading keeps "Windows 10" together; but when
+        // turning the longer run back would bring a digit next to a sign or a % that it did
+        // not touch before, the number is read before the word instead.
+        int a = 0;
+        if (lastLatin >= 0) {
+            const int from = Disturbs(kind, atoms[0].first, atoms[lastLatin].last) &&
+                                     !Disturbs(kind, atoms[firstLatin].first, atoms[lastLatin].last)
+                                 ? firstLatin
+                                 : 0;
+            for (; a < from; ++a) TurnBack(reversed, atoms[a].first, atoms[a].last);
+            TurnBack(reversed, atoms[from].first, atoms[lastLatin].last);
+            a = lastLatin + 1;
         }
+        for (; a < static_cast<int>(atoms.size()); ++a) TurnBack(reversed, atoms[a].first, atoms[a].last);
         i = end;
     }
 }

@@ -14,10 +14,9 @@ namespace vaelo::clipboard {
 //
 // The runs are found the way the reordering of the text found them, on the stored bytes:
 // digits with the separators and signs that join them ("1871-1961", "3.5", "50%") form a
-// number, and Latin letters with what stands between them form a word run. Between two Hebrew
-// letters, numbers separated by spaces or punctuation stay separate runs; from the first Latin
-// word of a stretch to its last everything is one run, as a Latin word takes the numbers and
-// neutral characters after it into its own direction.
+// number, and a Latin word takes the numbers and neutral characters that follow it in reading
+// order into its run. Between Hebrew letters, numbers separated by spaces or punctuation stay
+// separate runs.
 void RestoreLeftToRightRuns(const std::uint8_t* stored, char16_t* reversed, int n);
 
 }  // namespace vaelo::clipboard

@@ -1,5 +1,6 @@
 #include "clipboard/rtf.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -140,7 +141,15 @@ std::size_t WriteRtfBody(std::u16string_view text, std::uint8_t* destination) {
     return static_cast<std::size_t>(out - destination);
 }
 
+namespace {
+// The clipboard's copy stops at the first zero byte; so does everything made of it here.
+std::span<const std::uint8_t> BeforeZero(std::span<const std::uint8_t> bytes) {
+    return bytes.first(static_cast<std::size_t>(std::find(bytes.begin(), bytes.end(), 0) - bytes.begin()));
+}
+}  // namespace
+
 RtfAppendPlan PlanRtfAppend(std::span<const std::uint8_t> old) {
+    old = BeforeZero(old);
     RtfAppendPlan plan;
     auto isSpace = [](std::uint8_t b) { return b == '\r' || b == '\n' || b == ' ' || b == '\t'; };
     std::size_t end = old.size();
@@ -161,6 +170,11 @@ RtfAppendPlan PlanRtfAppend(std::span<const std::uint8_t> old) {
     for (std::size_t i = start; i < end; ++i) {
         const std::uint8_t b = old[i];
         if (b == '\\') {
+            // A backslash cut off at the end would take our closing brace with it.
+            if (i + 1 == end) {
+                end = i;
+                break;
+            }
             ++i;
         } else if (b == '{') {
             ++depth;
@@ -183,6 +197,7 @@ RtfAppendPlan PlanRtfAppend(std::span<const std::uint8_t> old) {
 }
 
 RtfDocument BuildRtfDocument(std::span<const std::uint8_t> old, std::u16string_view text) {
+    old = BeforeZero(old);
     const RtfAppendPlan plan = PlanRtfAppend(old);
     std::u16string oldText;
     if (plan.kind == RtfAppendPlan::Kind::OldAsText) {

@@ -52,7 +52,8 @@ struct RtfAppendPlan {
 };
 
 // Decides the cut-back of an old document. Any bytes at all are safe input: nothing before the
-// start or past the end is read. A document is cut back to just before the brace that closes
+// start or past the end is read, and a zero byte ends the old content as it ends the
+// clipboard's copy. A document is cut back to just before the brace that closes
 // it (white space after it dropped first); one that is cut off before its closing brace is
 // kept whole, and the groups still open inside it are closed before the separator.
 RtfAppendPlan PlanRtfAppend(std::span<const std::uint8_t> old);
