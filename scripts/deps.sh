@@ -3,6 +3,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
       libbenchmark-dev libfribidi-dev clang-14 libclang-rt-14-dev xvfb xauth culmus fonts-dejavu-core)
+pkgs+=(unrtf)  # the clipboard tests: a real reader of the reader's rich text
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -16,6 +16,9 @@
 #include "tools/book/book_source.h"
 #include "tools/render/render_command.h"
 
+// The clipboard text of an article: vaelo-book export FILE N [--rtf] [--base B] [--reverse] -o OUT
+#include "tools/export/export_command.h"
+
 namespace {
 
 using namespace vaelo;
@@ -104,6 +107,9 @@ int main(int argc, char** argv) {
     if (args.empty()) return Usage();
     const std::string command = args[0];
     if (command == "render") return vaelo::tools::RunRenderCommand(args);
+
+    if (command == "export") return vaelo::tools::RunExportCommand(args);
+
     std::vector<std::string> positional;
     std::string out;
     bool raw = false;
