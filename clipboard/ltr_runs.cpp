@@ -61,7 +61,10 @@ bool Disturbs(const std::vector<Kind>& kind, int first, int last) {
 }  // namespace
 
 void RestoreLeftToRightRuns(const std::uint8_t* stored, char16_t* reversed, int n) {
-    if (n <= 0) return;
+    // Most records hold neither digits nor Latin letters: nothing to find there.
+    bool any = false;
+    for (int i = 0; i < n; ++i) any |= (stored[i] >= '0' && stored[i] <= '9') | (stored[i] >= 'A' && stored[i] <= 'Z');
+    if (!any) return;
     // Kinds in the order of the reversed text. The joining rules below look at both
     // neighbours alike, so reversing the order changes nothing they decide.
     std::vector<Kind> kind(static_cast<std::size_t>(n));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/utf.h"
 
@@ -36,8 +37,10 @@ namespace {
 
 constexpr std::string_view kParagraphEnd = "\\par\\par\r\n";
 
-bool IsLineEnd(char16_t c) { return c == u'\r' || c == u'\n'; }
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+std::uint8_t* Put(std::uint8_t* out, std::string_view s) {
+    std::memcpy(out, s.data(), s.size());
+    return out + s.size();
+}
 
 std::uint8_t* PutEscape(std::uint8_t* out, unsigned code) {
     char digits[8];
@@ -52,43 +55,84 @@ std::uint8_t* PutEscape(std::uint8_t* out, unsigned code) {
     return out;
 }
 
-std::uint8_t* Put(std::uint8_t* out, std::string_view s) {
-    std::memcpy(out, s.data(), s.size());
-    return out + s.size();
+// How a character is written, for the characters below U+0800 (Hebrew among them), made once:
+// the passes look a character up instead of deciding on it, and write it as one 8-byte store.
+enum Class : std::uint8_t { kSpace, kLineEnd, kPlain, kDigit, kEscape };
+struct Spelling {
+    std::uint8_t bytes[8];  // the bytes to write, then padding
+    std::uint8_t length;    // bytes written
+    std::uint8_t bound;     // what the sizing pass counts
+    Class kind;
+};
+constexpr unsigned kTabled = 0x800;
+
+const Spelling* SpellingTable() {
+    static const auto table = [] {
+        std::vector<Spelling> t(kTabled);
+        for (unsigned c = 0; c < kTabled; ++c) {
+            Spelling& e = t[c];
+            std::memset(&e, 0, sizeof e);
+            if (c == ' ') {
+                e.bytes[0] = ' ';
+                e.length = e.bound = 1;
+                e.kind = kSpace;
+            } else if (c == '\r' || c == '\n') {
+                e.kind = kLineEnd;
+            } else if (c >= 0x21 && c <= 0x7E) {
+                const bool escaped = c == '\\' || c == '{' || c == '}';
+                e.kind = c >= '0' && c <= '9' ? kDigit : kPlain;
+                e.length = e.bound = escaped ? 2 : 1;
+                e.bytes[0] = '\\';
+                e.bytes[escaped ? 1 : 0] = static_cast<std::uint8_t>(c);
+            } else {
+                e.kind = kEscape;
+                e.length = static_cast<std::uint8_t>(PutEscape(e.bytes, c) - e.bytes);
+                e.bound = c < 1000 ? 5 : 6;
+            }
+        }
+        return t;
+    }();
+    return table.data();
 }
 
+// What the sizing pass counts for a character from U+0800 on.
+std::size_t LargeBound(char16_t c) {
+    if (const HebrewDecompositionRow* row = FindDecomposition(c)) {
+        std::size_t n = 0;
+        for (char16_t code : row->codes) n += code != 0 ? 6 : 0;
+        return n;
+    }
+    return c <= 9999 ? 6 : 7;
+}
+
+std::uint8_t* PutLarge(std::uint8_t* out, char16_t c) {
+    if (const HebrewDecompositionRow* row = FindDecomposition(c)) {
+        for (char16_t code : row->codes)
+            if (code != 0) out = PutEscape(out, code);
+        return out;
+    }
+    return PutEscape(out, c);
+}
+
+// 13 for the closing group and more; each run of spaces one more than it has, each run of line
+// ends 12, a digit after an escape one more for the space between them.
 std::size_t SizeBody(std::u16string_view text) {
+    const Spelling* table = SpellingTable();
     std::size_t size = 13;
-    bool afterEscape = false;
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n;) {
-        const char16_t c = text[i];
-        if (c == u' ') {
-            std::size_t run = 0;
-            while (i < n && text[i] == u' ') ++run, ++i;
-            size += run + 1;
-            afterEscape = false;
-            continue;
-        }
-        if (IsLineEnd(c)) {
-            while (i < n && IsLineEnd(text[i])) ++i;
-            size += 12;
-            afterEscape = false;
-            continue;
-        }
-        ++i;
-        if (c >= 0x21 && c <= 0x7E) {
-            size += (c == u'\\' || c == u'{' || c == u'}') ? 2 : 1;
-            if (afterEscape && IsDigit(c)) size += 1;
-            afterEscape = false;
-        } else if (const HebrewDecompositionRow* row = FindDecomposition(c)) {
-            for (char16_t code : row->codes)
-                if (code != 0) size += 6;
-            afterEscape = true;
+    Class previous = kPlain;
+    for (const char16_t c : text) {
+        Class kind;
+        if (c < kTabled) {
+            kind = table[c].kind;
+            size += table[c].bound;
         } else {
-            size += c < 1000 ? 5 : c <= 9999 ? 6 : 7;
-            afterEscape = true;
+            kind = kEscape;
+            size += LargeBound(c);
         }
+        size += (kind == kSpace) & (previous != kSpace);
+        size += ((kind == kLineEnd) & (previous != kLineEnd)) * 12u;
+        size += (kind == kDigit) & (previous == kEscape);
+        previous = kind;
     }
     return size;
 }
@@ -97,44 +141,28 @@ std::size_t SizeBody(std::u16string_view text) {
 
 std::size_t WriteRtfBody(std::u16string_view text, std::uint8_t* destination) {
     if (destination == nullptr) return SizeBody(text);
+    const Spelling* table = SpellingTable();
     std::uint8_t* out = destination;
-    // A reader takes the first space after a control word as its end, so only there does a
-    // run of spaces need one more; after a plain character every space would show.
-    bool afterEscape = false;
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n;) {
-        const char16_t c = text[i];
-        if (c == u' ') {
-            std::size_t run = 0;
-            while (i < n && text[i] == u' ') ++run, ++i;
-            if (afterEscape) ++run;
-            std::memset(out, ' ', run);
-            out += run;
-            afterEscape = false;
-            continue;
-        }
-        if (IsLineEnd(c)) {
+    // Within the sizing pass's bound every character is followed by at least the closing
+    // paragraph group, so the 8-byte stores and the space stored ahead stay inside the block.
+    Class previous = kPlain;
+    for (const char16_t c : text) {
+        const Class kind = c < kTabled ? table[c].kind : kEscape;
+        // A reader takes the first space after a control word as its end, and a digit right
+        // after one would join its number: both get a space of their own there. After a plain
+        // character every space shows, so nothing is added.
+        *out = ' ';
+        out += ((kind == kSpace) | (kind == kDigit)) & (previous == kEscape);
+        if (kind == kLineEnd) {
             // One paragraph group for a whole run of line ends.
-            while (i < n && IsLineEnd(text[i])) ++i;
-            out = Put(out, kParagraphEnd);
-            afterEscape = false;
-            continue;
-        }
-        ++i;
-        if (c >= 0x21 && c <= 0x7E) {
-            if (c == u'\\' || c == u'{' || c == u'}') *out++ = '\\';
-            // A digit straight after an escape would join its number.
-            else if (afterEscape && IsDigit(c)) *out++ = ' ';
-            *out++ = static_cast<std::uint8_t>(c);
-            afterEscape = false;
-        } else if (const HebrewDecompositionRow* row = FindDecomposition(c)) {
-            for (char16_t code : row->codes)
-                if (code != 0) out = PutEscape(out, code);
-            afterEscape = true;
+            if (previous != kLineEnd) out = Put(out, kParagraphEnd);
+        } else if (c < kTabled) {
+            std::memcpy(out, table[c].bytes, 8);
+            out += table[c].length;
         } else {
-            out = PutEscape(out, c);
-            afterEscape = true;
+            out = PutLarge(out, c);
         }
+        previous = kind;
     }
     out = Put(out, kParagraphEnd);
     *out = 0;
