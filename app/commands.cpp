@@ -3,6 +3,8 @@
 #include "app/main_window.h"
 #include "app/panes.h"
 #include "app/reader_state.h"
+#include "app/settings.h"
+#include "clipboard/copy_command.h"
 #include "dialogs/about_dialog.h"
 #include "platform/platform.h"
 
@@ -22,6 +24,15 @@ int Proportion(platform::WindowId window, unsigned id) {
     return 0;
 }
 
+// Copy and Append to ClipBoard act on the active pane, or on the main pane when none was made
+// active.
+int CopyPane(platform::WindowId window, unsigned id) {
+    ReaderState& s = Reader();
+    const view::TextView* pane = s.activeView ? s.activeView : s.mainView.get();
+    clipboard::CopyView(window, pane, s.LetterOptions(), id == command::kAppend, AllocOrAbort);
+    return 0;
+}
+
 constexpr CommandRoute kRoutes[] = {
     {command::kNextArticle, command::kNextArticle,
      [](platform::WindowId w, unsigned) { return NextArticle(w), 0; }},
@@ -37,6 +48,8 @@ constexpr CommandRoute kRoutes[] = {
      [](platform::WindowId, unsigned) { return CheckForUpdates(Reader().mainWindow), 0; }},
     {command::kProportionFirst, command::kProportionLast, Proportion},
     {command::kAbout, command::kAbout, [](platform::WindowId w, unsigned) { return AboutDialog(w), 0; }},
+    {command::kCopy, command::kCopy, CopyPane},
+    {command::kAppend, command::kAppend, CopyPane},
     {command::kExit, command::kExit,
      [](platform::WindowId w, unsigned) { return platform::Current().windows->Destroy(w), 0; }},
 };
