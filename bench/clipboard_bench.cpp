@@ -37,7 +37,7 @@ struct Fixture {
     platform::headless::HeadlessPlatform platform;
     content::Document doc;
     int article = 0;
-    std::u16string text;               // the plain rendition, base 1488
+    std::u16string text;                // the plain rendition, base 1488
     std::vector<std::uint8_t> rtfBody;  // its RTF body
 };
 

@@ -20,12 +20,18 @@ Kind KindOf(std::uint8_t b) {
 
 char16_t Mirror(char16_t c) {
     switch (c) {
-        case u'(': return u')';
-        case u')': return u'(';
-        case u'[': return u']';
-        case u']': return u'[';
-        case u'{': return u'}';
-        case u'}': return u'{';
+        case u'(':
+            return u')';
+        case u')':
+            return u'(';
+        case u'[':
+            return u']';
+        case u']':
+            return u'[';
+        case u'{':
+            return u'}';
+        case u'}':
+            return u'{';
     }
     return c;
 }
@@ -48,9 +54,10 @@ bool Disturbs(const std::vector<Kind>& kind, int first, int last) {
     auto at = [&](int i) { return i >= 0 && i < n ? kind[i] : Kind::Neutral; };
     auto joins = [&](int next, int beyond) {
         return at(next) == Kind::Terminator ||
-               ((at(next) == Kind::Sign || at(next) == Kind::Separator) && at(beyond) == Kind::Digit);
+               ((at(next) == Kind::Sign || at(next) == Kind::Separator) &&
+                at(beyond) == Kind::Digit);
     };
-    const bool newLastIsDigit = at(first) == Kind::Digit;     // lands at last - 1
+    const bool newLastIsDigit = at(first) == Kind::Digit;      // lands at last - 1
     const bool newFirstIsDigit = at(last - 1) == Kind::Digit;  // lands at first
     const bool wasLastDigit = at(last - 1) == Kind::Digit;
     const bool wasFirstDigit = at(first) == Kind::Digit;
@@ -63,7 +70,8 @@ bool Disturbs(const std::vector<Kind>& kind, int first, int last) {
 void RestoreLeftToRightRuns(const std::uint8_t* stored, char16_t* reversed, int n) {
     // Most records hold neither digits nor Latin letters: nothing to find there.
     bool any = false;
-    for (int i = 0; i < n; ++i) any |= (stored[i] >= '0' && stored[i] <= '9') | (stored[i] >= 'A' && stored[i] <= 'Z');
+    for (int i = 0; i < n; ++i)
+        any |= (stored[i] >= '0' && stored[i] <= '9') | (stored[i] >= 'A' && stored[i] <= 'Z');
     if (!any) return;
     // Kinds in the order of the reversed text. The joining rules below look at both
     // neighbours alike, so reversing the order changes nothing they decide.
@@ -136,7 +144,8 @@ void RestoreLeftToRightRuns(const std::uint8_t* stored, char16_t* reversed, int 
             TurnBack(reversed, atoms[from].first, atoms[lastLatin].last);
             a = lastLatin + 1;
         }
-        for (; a < static_cast<int>(atoms.size()); ++a) TurnBack(reversed, atoms[a].first, atoms[a].last);
+        for (; a < static_cast<int>(atoms.size()); ++a)
+            TurnBack(reversed, atoms[a].first, atoms[a].last);
         i = end;
     }
 }

@@ -7,7 +7,9 @@ namespace vaelo::clipboard {
 namespace {
 
 // Hyphens a rule record becomes.
-int RuleHyphens(std::uint8_t ruleLength) { return ruleLength <= 160 ? ruleLength : 2 * (ruleLength - 160); }
+int RuleHyphens(std::uint8_t ruleLength) {
+    return ruleLength <= 160 ? ruleLength : 2 * (ruleLength - 160);
+}
 
 // A bounded writer: it stops at the block's end and remembers that it had to.
 struct Writer {
@@ -44,8 +46,10 @@ std::size_t MeasurePlainText(const std::uint8_t* doc, std::uint32_t length) {
     while (auto p = content::ReadParagraph(doc, length, offset)) {
         units += 2;
         if (p->flags & content::ParaBlankAfter) units += 2;
-        if (p->IsRule()) units += static_cast<std::size_t>(RuleHyphens(p->indent));
-        else units += static_cast<std::size_t>(content::IndentWidth(p->indent));
+        if (p->IsRule())
+            units += static_cast<std::size_t>(RuleHyphens(p->indent));
+        else
+            units += static_cast<std::size_t>(content::IndentWidth(p->indent));
         offset = p->next;
     }
     // `offset` is now where the walk stopped: the end marker. No record converts to more

@@ -172,7 +172,8 @@ std::size_t WriteRtfBody(std::u16string_view text, std::uint8_t* destination) {
 namespace {
 // The clipboard's copy stops at the first zero byte; so does everything made of it here.
 std::span<const std::uint8_t> BeforeZero(std::span<const std::uint8_t> bytes) {
-    return bytes.first(static_cast<std::size_t>(std::find(bytes.begin(), bytes.end(), 0) - bytes.begin()));
+    return bytes.first(
+        static_cast<std::size_t>(std::find(bytes.begin(), bytes.end(), 0) - bytes.begin()));
 }
 }  // namespace
 
@@ -232,14 +233,20 @@ RtfDocument BuildRtfDocument(std::span<const std::uint8_t> old, std::u16string_v
         // Another program's text under the rich-text name: kept as the text it is, read as
         // UTF-8, or byte by byte when it is not.
         const std::string_view bytes(reinterpret_cast<const char*>(old.data()), old.size());
-        if (auto decoded = FromUtf8(bytes)) oldText = std::move(*decoded);
-        else oldText.assign(old.begin(), old.end());
+        if (auto decoded = FromUtf8(bytes))
+            oldText = std::move(*decoded);
+        else
+            oldText.assign(old.begin(), old.end());
     }
     const std::size_t body = WriteRtfBody(text, nullptr);
     std::size_t bound = body + kRtfTrailer.size() + 1;
     switch (plan.kind) {
-        case RtfAppendPlan::Kind::NewDocument: bound += kRtfHeader.size(); break;
-        case RtfAppendPlan::Kind::Append: bound += plan.keep + plan.closeGroups + kRtfSeparator.size(); break;
+        case RtfAppendPlan::Kind::NewDocument:
+            bound += kRtfHeader.size();
+            break;
+        case RtfAppendPlan::Kind::Append:
+            bound += plan.keep + plan.closeGroups + kRtfSeparator.size();
+            break;
         case RtfAppendPlan::Kind::OldAsText:
             bound += kRtfHeader.size() + WriteRtfBody(oldText, nullptr) + kRtfSeparator.size();
             break;
@@ -249,7 +256,9 @@ RtfDocument BuildRtfDocument(std::span<const std::uint8_t> old, std::u16string_v
     if (!doc.bytes) return doc;
     std::uint8_t* out = doc.bytes.get();
     switch (plan.kind) {
-        case RtfAppendPlan::Kind::NewDocument: out = Put(out, kRtfHeader); break;
+        case RtfAppendPlan::Kind::NewDocument:
+            out = Put(out, kRtfHeader);
+            break;
         case RtfAppendPlan::Kind::Append:
             if (plan.keep > 0) std::memcpy(out, old.data(), plan.keep);
             out += plan.keep;

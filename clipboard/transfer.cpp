@@ -36,8 +36,12 @@ Rendition Render(const std::uint8_t* doc, std::uint32_t length,
         case RenderResult::Fitted:
             r.units = std::char_traits<char16_t>::length(text);
             break;
-        case RenderResult::Overflow: r.result = CopyResult::Overflow; break;
-        case RenderResult::NoMemory: r.result = CopyResult::NoMemory; break;
+        case RenderResult::Overflow:
+            r.result = CopyResult::Overflow;
+            break;
+        case RenderResult::NoMemory:
+            r.result = CopyResult::NoMemory;
+            break;
     }
     return r;
 }
@@ -65,7 +69,8 @@ TransferResult PutRich(platform::Clipboard& clipboard, std::u16string_view text,
     if (append) old = ReadClipboardCopy(clipboard, ClipboardFormat::RichText, allocate);
     RtfDocument doc = BuildRtfDocument({old.bytes.get(), old.length}, text);
     old.bytes.reset();
-    if (!doc.bytes) return clipboard.Empty() ? TransferResult::NoMemory : TransferResult::Unavailable;
+    if (!doc.bytes)
+        return clipboard.Empty() ? TransferResult::NoMemory : TransferResult::Unavailable;
     return clipboard.Put(ClipboardFormat::RichText, {doc.bytes.get(), doc.length + 1})
                ? TransferResult::Put
                : TransferResult::Unavailable;
@@ -111,9 +116,12 @@ CopyResult CopyDocument(platform::Clipboard& clipboard, const content::Document*
     const Rendition r = Render(document->data(), document->length, settings, allocate);
     if (r.result != CopyResult::Copied) return r.result;
     switch (PutTextOnClipboard(clipboard, r.Text(), settings.fontAsciiBase, append, allocate)) {
-        case TransferResult::Put: return CopyResult::Copied;
-        case TransferResult::Unavailable: return CopyResult::Unavailable;
-        case TransferResult::NoMemory: return CopyResult::NoMemory;
+        case TransferResult::Put:
+            return CopyResult::Copied;
+        case TransferResult::Unavailable:
+            return CopyResult::Unavailable;
+        case TransferResult::NoMemory:
+            return CopyResult::NoMemory;
     }
     return CopyResult::Copied;
 }

@@ -44,9 +44,9 @@ TransferResult PutTextOnClipboard(platform::Clipboard& clipboard, std::u16string
 enum class CopyResult {
     NothingToCopy,  // no document
     Copied,
-    Overflow,       // the rendition did not fit its block: the clipboard was left alone
-    NoMemory,       // a block could not be had
-    Unavailable,    // the clipboard could not be opened
+    Overflow,     // the rendition did not fit its block: the clipboard was left alone
+    NoMemory,     // a block could not be had
+    Unavailable,  // the clipboard could not be opened
 };
 
 // Copy (append false) and Append to ClipBoard (append true) of a whole document with the

@@ -19,7 +19,7 @@ enum class ClipboardFormat {
 };
 
 class Clipboard {
-public:
+  public:
     virtual ~Clipboard() = default;
     // A copy of the data the clipboard holds in `format`, as the desktop gave it (a terminator
     // may or may not be there). nullopt when it holds nothing in that format or cannot be

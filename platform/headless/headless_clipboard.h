@@ -18,7 +18,7 @@ namespace vaelo::platform::headless {
 const char* ClipboardFormatName(ClipboardFormat format);
 
 class HeadlessClipboard final : public Clipboard {
-public:
+  public:
     explicit HeadlessClipboard(EventLog& log) : log_(log) {}
 
     std::optional<std::vector<std::uint8_t>> Get(ClipboardFormat format) override;
@@ -32,7 +32,7 @@ public:
     void Preset(ClipboardFormat format, std::vector<std::uint8_t> data);
     bool failOpen = false;
 
-private:
+  private:
     EventLog& log_;
     std::optional<ClipboardFormat> format_;
     std::vector<std::uint8_t> data_;

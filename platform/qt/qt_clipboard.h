@@ -19,7 +19,7 @@ namespace vaelo::platform::qt {
 inline constexpr const char* kRtfMimeType = "text/rtf";
 
 class QtClipboard final : public Clipboard {
-public:
+  public:
     std::optional<std::vector<std::uint8_t>> Get(ClipboardFormat format) override;
     bool Put(ClipboardFormat format, std::span<const std::uint8_t> data) override;
     bool Empty() override;

@@ -1,12 +1,11 @@
 // Go → Copy and Go → Append to ClipBoard in the running reader: the active pane (or the main
 // one), the format the letter base picks, and the settings left as they were.
-#include "tests/app/reader_fixture.h"
-
 #include <cstring>
 
 #include "app/commands.h"
 #include "clipboard/rtf.h"
 #include "clipboard/transfer.h"
+#include "tests/app/reader_fixture.h"
 
 namespace vaelo {
 namespace {
@@ -16,18 +15,20 @@ using platform::ClipboardFormat;
 // The rendition Copy makes of a document, for the reader's letter settings.
 std::u16string CopyText(const content::Document& doc) {
     clipboard::CopyResult result;
-    auto text = clipboard::RenderDocumentText(doc.data(), doc.length, Reader().LetterOptions(), &result);
+    auto text =
+        clipboard::RenderDocumentText(doc.data(), doc.length, Reader().LetterOptions(), &result);
     EXPECT_EQ(result, clipboard::CopyResult::Copied);
     return text;
 }
 
 std::string Rtf(std::string_view old, std::u16string_view text) {
-    const auto doc = clipboard::BuildRtfDocument({reinterpret_cast<const std::uint8_t*>(old.data()), old.size()}, text);
+    const auto doc = clipboard::BuildRtfDocument(
+        {reinterpret_cast<const std::uint8_t*>(old.data()), old.size()}, text);
     return std::string(reinterpret_cast<const char*>(doc.bytes.get()), doc.length + 1);
 }
 
 class CopyCommands : public testing::ReaderTest {
-protected:
+  protected:
     std::string Held() {
         const auto& d = platform_.clipboard.HeldData();
         return {d.begin(), d.end()};
@@ -45,7 +46,8 @@ TEST_F(CopyCommands, CopyTakesTheMainPaneAndAppendTheActiveOne) {
 
     s.activeView = s.bottomView.get();
     Command(command::kAppend);
-    EXPECT_EQ(Held(), Rtf(std::string_view(page).substr(0, page.size() - 1), CopyText(s.bottomView->document)));
+    EXPECT_EQ(Held(), Rtf(std::string_view(page).substr(0, page.size() - 1),
+                          CopyText(s.bottomView->document)));
     EXPECT_EQ(s.flags, flags);
     EXPECT_TRUE(platform_.messageBoxes.Log().empty());
 }

@@ -34,15 +34,15 @@ inline Bytes DocumentBytes(std::initializer_list<Record> records) {
 // The text Copy hands on, for the settings given.
 inline std::u16string CopyText(const Bytes& doc, content::LetterOptions settings) {
     clipboard::CopyResult result;
-    auto text = clipboard::RenderDocumentText(doc.data(), static_cast<std::uint32_t>(doc.size() - 1),
-                                              settings, &result);
+    auto text = clipboard::RenderDocumentText(
+        doc.data(), static_cast<std::uint32_t>(doc.size() - 1), settings, &result);
     EXPECT_EQ(result, clipboard::CopyResult::Copied);
     return text;
 }
 
 // The demo book, open for as long as the object lives.
 class DemoBook {
-public:
+  public:
     DemoBook() : reader_(Container()) {}
     // Article n's document bytes, then the block's zero byte.
     Bytes Article(int n) {
@@ -64,7 +64,7 @@ public:
         return best;
     }
 
-private:
+  private:
     static platform::ResourceContainer Container() {
         std::string why;
         auto c = platform::ResourceContainer::View(BuiltinResources(), &why);

@@ -17,7 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 int Export(const std::string& arguments) {
-    const int status = std::system((std::string(VAELO_BOOK_TOOL) + " export " + arguments + " 2>/dev/null").c_str());
+    const int status = std::system(
+        (std::string(VAELO_BOOK_TOOL) + " export " + arguments + " 2>/dev/null").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -60,8 +61,9 @@ TEST(Export, WritesTheCopyOfAnArticleForTheSettingsGiven) {
 
 TEST(Export, RefusesWhatIsNoExport) {
     const std::string book = std::string(VAELO_BOOK_FILE);
-    for (const std::string& bad : std::vector<std::string>{book + " 3", book + " 0 -o x", book + " 261 -o x", book + " 3 --base 1000 -o x",
-                                  book + " 3 --base -o x", book + " 3 --bold -o x", " 3 -o x"})
+    for (const std::string& bad : std::vector<std::string>{
+             book + " 3", book + " 0 -o x", book + " 261 -o x", book + " 3 --base 1000 -o x",
+             book + " 3 --base -o x", book + " 3 --bold -o x", " 3 -o x"})
         EXPECT_EQ(Export(bad), 2) << bad;
     EXPECT_EQ(Export("/nonexistent/book 3 -o /tmp/x"), 1);
     EXPECT_EQ(Export(book + " 3 -o /nonexistent/dir/out.txt"), 1);

@@ -53,7 +53,8 @@ TEST(LeftToRightRuns, NumbersKeepTheirOrder) {
         U"[עמוד 125]",
         U"12 34 56",
     };
-    for (const auto& logical : cases) EXPECT_EQ(Copied(Stored(logical)), logical) << booktool::EncodeUtf8(logical);
+    for (const auto& logical : cases)
+        EXPECT_EQ(Copied(Stored(logical)), logical) << booktool::EncodeUtf8(logical);
 }
 
 // A number beside a Latin word may belong to its run or stand alone: both display the same,
@@ -78,10 +79,12 @@ TEST(LeftToRightRuns, EveryRightToLeftRecordOfTheDemoBookComesOutInItsReadingOrd
     for (int n = 1; n <= 260; ++n) {
         const Bytes doc = book.Article(n);
         std::uint32_t offset = 0;
-        while (auto p = content::ReadParagraph(doc.data(), static_cast<std::uint32_t>(doc.size() - 1), offset)) {
+        while (auto p = content::ReadParagraph(
+                   doc.data(), static_cast<std::uint32_t>(doc.size() - 1), offset)) {
             offset = p->next;
             if (p->IsRule() || !(p->flags & content::ParaReversed) || p->textLength == 0) continue;
-            const Bytes stored(doc.begin() + p->textOffset, doc.begin() + p->textOffset + p->textLength);
+            const Bytes stored(doc.begin() + p->textOffset,
+                               doc.begin() + p->textOffset + p->textLength);
             const auto logical = booktool::VisualToLogical(Shown(stored));
             ASSERT_TRUE(logical) << "article " << n << " offset " << p->offset;
             ASSERT_EQ(Copied(stored), *logical) << "article " << n << " offset " << p->offset;

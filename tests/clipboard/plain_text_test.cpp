@@ -1,11 +1,12 @@
 // The plain-text rendition: lines, rules, indents and blank lines, the letter options a copy
 // converts with, and the size rule that every rendition has to fit.
+#include "clipboard/plain_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
 
-#include "clipboard/plain_text.h"
 #include "tests/clipboard/clipboard_fixture.h"
 
 namespace vaelo::clipboard {
@@ -32,8 +33,8 @@ TEST(PlainText, RecordsBecomeLinesWithIndentsRulesAndBlankLines) {
         {"rule 160", DocumentBytes({{0x27, 160, ""}}), std::u16string(160, u'-') + u"\r\n"},
         {"rule 161", DocumentBytes({{0x27, 161, ""}}), u"--\r\n"},
         {"rule 255", DocumentBytes({{0x27, 255, ""}}), std::u16string(190, u'-') + u"\r\n"},
-        {"blank after the last record too",
-         DocumentBytes({{0x21, 0, "a"}, {0xA1, 0, "b"}}), u"a\r\nb\r\n\r\n"},
+        {"blank after the last record too", DocumentBytes({{0x21, 0, "a"}, {0xA1, 0, "b"}}),
+         u"a\r\nb\r\n\r\n"},
         {"three records, three lines",
          DocumentBytes({{0x21, 0, "a"}, {0x21, 0, "b c"}, {0x21, 0, "12"}}), u"a\r\nb c\r\n12\r\n"},
         {"no records", DocumentBytes({}), u""},
@@ -103,7 +104,8 @@ TEST(PlainText, TheSizeRuleLeavesRoomForEveryDemoArticleAndRandomDocuments) {
     for (int i = 0; i < 300; ++i) docs.push_back(RandomDocument(rng));
     std::vector<std::uint8_t> memory;
     for (const Bytes& doc : docs) {
-        const std::size_t size = MeasurePlainText(doc.data(), static_cast<std::uint32_t>(doc.size() - 1));
+        const std::size_t size =
+            MeasurePlainText(doc.data(), static_cast<std::uint32_t>(doc.size() - 1));
         ASSERT_EQ(RenderInto(doc, size, memory), RenderResult::Fitted);
         ASSERT_TRUE(GuardIntact(memory, size));
     }

@@ -35,16 +35,19 @@ std::string ReadFile(const fs::path& path) {
 }
 
 void WriteFile(const fs::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Lines with text, without the white space and direction marks around them: what a reader
 // shows, whatever it makes of empty paragraphs, indents and trailing spaces.
 std::vector<std::string> TextLines(std::string text) {
     for (std::string mark : {"\xEF\xBB\xBF", "\xE2\x80\x8E", "\xE2\x80\x8F", "\r"})
-        for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.erase(at, mark.size());
+        for (std::size_t at; (at = text.find(mark)) != std::string::npos;)
+            text.erase(at, mark.size());
     // LibreOffice writes each space of a run of spaces as a narrow space and a space.
-    for (std::size_t at; (at = text.find("\xE2\x80\x86 ")) != std::string::npos;) text.replace(at, 4, " ");
+    for (std::size_t at; (at = text.find("\xE2\x80\x86 ")) != std::string::npos;)
+        text.replace(at, 4, " ");
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
@@ -95,7 +98,7 @@ void ExpectSameLines(const std::vector<std::string>& read, const std::vector<std
 }
 
 class RtfReaders : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("vaelo-rtf-" + std::to_string(getpid()));
         fs::create_directories(dir);
@@ -112,7 +115,8 @@ TEST_F(RtfReaders, LibreOfficeReadsTheArticleAndTheAppendedPair) {
         WriteFile(dir / ("s" + std::to_string(i) + ".rtf"), samples[i].document);
         files += " " + (dir / ("s" + std::to_string(i) + ".rtf")).string();
     }
-    const std::string command = "soffice -env:UserInstallation=file://" + (dir / "profile").string() +
+    const std::string command = "soffice -env:UserInstallation=file://" +
+                                (dir / "profile").string() +
                                 " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir " +
                                 dir.string() + files + " > " + (dir / "log").string() + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(dir / "log");
@@ -129,13 +133,15 @@ TEST_F(RtfReaders, LibreOfficeReadsTheArticleAndTheAppendedPair) {
 std::string EscapesInGroups(const std::string& doc) {
     std::string out;
     for (std::size_t i = 0; i < doc.size();) {
-        if (doc.compare(i, 2, "\\u") == 0 && i + 2 < doc.size() && std::isdigit(static_cast<unsigned char>(doc[i + 2]))) {
+        if (doc.compare(i, 2, "\\u") == 0 && i + 2 < doc.size() &&
+            std::isdigit(static_cast<unsigned char>(doc[i + 2]))) {
             std::size_t j = i + 2;
             while (j < doc.size() && std::isdigit(static_cast<unsigned char>(doc[j]))) ++j;
             out += "{" + doc.substr(i, j - i) + "}";
             if (j < doc.size() && doc[j] == ' ') ++j;
             i = j;
-        } else if (doc[i] == '\\' && i + 1 < doc.size() && !std::isalpha(static_cast<unsigned char>(doc[i + 1]))) {
+        } else if (doc[i] == '\\' && i + 1 < doc.size() &&
+                   !std::isalpha(static_cast<unsigned char>(doc[i + 1]))) {
             out += doc.substr(i, 2);  // \\, \{ and \} stay as they are
             i += 2;
         } else {
@@ -154,13 +160,20 @@ std::string FromHtml(const std::string& html) {
             const std::size_t end = html.find('>', i);
             if (end == std::string::npos) break;
             const std::string tag = html.substr(i, end - i + 1);
-            if (tag.rfind("<br", 0) == 0 || tag.rfind("<p", 0) == 0 || tag.rfind("<div", 0) == 0) text += '\n';
+            if (tag.rfind("<br", 0) == 0 || tag.rfind("<p", 0) == 0 || tag.rfind("<div", 0) == 0)
+                text += '\n';
             i = end + 1;
         } else if (html[i] == '&') {
             const std::size_t end = html.find(';', i);
             const std::string ref = html.substr(i + 1, end - i - 1);
-            if (ref[0] == '#') AppendUtf8(text, static_cast<char32_t>(std::stoul(ref.substr(1))));
-            else text += ref == "amp" ? "&" : ref == "lt" ? "<" : ref == "gt" ? ">" : ref == "quot" ? "\"" : " ";
+            if (ref[0] == '#')
+                AppendUtf8(text, static_cast<char32_t>(std::stoul(ref.substr(1))));
+            else
+                text += ref == "amp"    ? "&"
+                        : ref == "lt"   ? "<"
+                        : ref == "gt"   ? ">"
+                        : ref == "quot" ? "\""
+                                        : " ";
             i = end + 1;
         } else {
             text += html[i++];
@@ -175,7 +188,10 @@ TEST_F(RtfReaders, UnrtfReadsTheArticleAndTheAppendedPair) {
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const fs::path in = dir / ("u" + std::to_string(i) + ".rtf"), out = dir / "u.html";
         WriteFile(in, EscapesInGroups(samples[i].document));
-        ASSERT_EQ(std::system(("unrtf --html " + in.string() + " > " + out.string() + " 2>/dev/null").c_str()), 0);
+        ASSERT_EQ(
+            std::system(
+                ("unrtf --html " + in.string() + " > " + out.string() + " 2>/dev/null").c_str()),
+            0);
         std::vector<std::string> lines = TextLines(FromHtml(ReadFile(out)));
         // unrtf drops the character after "\b" (the separator's first asterisk) and writes a
         // run of spaces as one.

@@ -1,11 +1,11 @@
 // The rich-text writer: the body's escapes and spaces, the sizing pass as an upper bound, and
 // appending to whatever the clipboard held under the rich-text format.
+#include "clipboard/rtf.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
-
-#include "clipboard/rtf.h"
 
 namespace vaelo::clipboard {
 namespace {
@@ -18,8 +18,8 @@ std::string Body(std::u16string_view text) {
 }
 
 std::string Document(std::string_view old, std::u16string_view text) {
-    RtfDocument doc = BuildRtfDocument(
-        {reinterpret_cast<const std::uint8_t*>(old.data()), old.size()}, text);
+    RtfDocument doc =
+        BuildRtfDocument({reinterpret_cast<const std::uint8_t*>(old.data()), old.size()}, text);
     EXPECT_TRUE(doc.bytes);
     EXPECT_EQ(doc.bytes[doc.length], 0);
     return {reinterpret_cast<const char*>(doc.bytes.get()), doc.length};
@@ -78,8 +78,10 @@ TEST(RtfBody, TheSizingPassBoundsTheWritingPassOnRandomTexts) {
     if (doc.rfind("{\\rtf1", 0) != 0) return ::testing::AssertionFailure() << "no header";
     long depth = 0;
     for (std::size_t i = 0; i < doc.size(); ++i) {
-        if (doc[i] == '\\') ++i;
-        else if (doc[i] == '{') ++depth;
+        if (doc[i] == '\\')
+            ++i;
+        else if (doc[i] == '{')
+            ++depth;
         else if (doc[i] == '}' && --depth == 0 && doc.substr(i) != "}\r\n")
             return ::testing::AssertionFailure() << "closed at " << i << " of " << doc.size();
         if (depth < 0) return ::testing::AssertionFailure() << "unbalanced at " << i;
@@ -106,17 +108,20 @@ TEST(RtfDocument, AppendingCutsTheOldDocumentBackToItsClosingBrace) {
         std::string expected;
     };
     const Case cases[] = {
-        {"brace, CR LF and spaces", header + "x" + kEnd + "}\r\n  \t ", header + "x" + kEnd + sep + tail},
+        {"brace, CR LF and spaces", header + "x" + kEnd + "}\r\n  \t ",
+         header + "x" + kEnd + sep + tail},
         {"only the closing brace goes", "{\\rtf1 {\\b x}}", "{\\rtf1 {\\b x}" + sep + tail},
         {"an escaped brace closes nothing", "{\\rtf1 a\\}}", "{\\rtf1 a\\}" + sep + tail},
         {"bytes after the document are dropped", "{\\rtf1 x}}\r\nzz", "{\\rtf1 x" + sep + tail},
         {"cut off inside a group", "{\\rtf1 {\\b x", "{\\rtf1 {\\b x}" + sep + tail},
         {"cut off after a backslash", "{\\rtf1 x\\", "{\\rtf1 x" + sep + tail},
-        {"a zero byte ends the old one", std::string("{\\rtf1 x}\0{\\rtf1 y}", 20), "{\\rtf1 x" + sep + tail},
+        {"a zero byte ends the old one", std::string("{\\rtf1 x}\0{\\rtf1 y}", 20),
+         "{\\rtf1 x" + sep + tail},
         {"only spaces: a new document", "  \r\n ", header + tail},
         {"only a brace: kept as text", "}", header + "\\}" + kEnd + sep + tail},
         {"not rich text: kept as text", "caf\xC3\xA9", header + "caf\\u233" + kEnd + sep + tail},
-        {"not UTF-8 either: bytes as they are", "\xE0\xE1", header + "\\u224\\u225" + kEnd + sep + tail},
+        {"not UTF-8 either: bytes as they are", "\xE0\xE1",
+         header + "\\u224\\u225" + kEnd + sep + tail},
     };
     for (const auto& c : cases) {
         const std::string doc = Document(c.old, u"\u05D0");

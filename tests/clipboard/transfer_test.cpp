@@ -24,9 +24,10 @@ std::vector<std::uint8_t> UnitsOf(std::u16string_view text) {
 std::string Chars(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
 class Transfer : public ::testing::Test {
-protected:
+  protected:
     CopyResult Copy(const Bytes& bytes, content::LetterOptions settings, bool append) {
-        const content::Document doc = testing::DocumentFromBytes(Bytes(bytes.begin(), bytes.end() - 1));
+        const content::Document doc =
+            testing::DocumentFromBytes(Bytes(bytes.begin(), bytes.end() - 1));
         return CopyDocument(board, &doc, settings, append);
     }
     // The held Unicode text, without its zero unit.
@@ -63,7 +64,8 @@ TEST_F(Transfer, AnEightBitBaseCopiesUnicodeTextAloneAndAppendJoinsItDirectly) {
 TEST_F(Transfer, TheUnicodeBaseCopiesRichTextAndAppendsBehindTheSeparator) {
     ASSERT_EQ(Copy(first, {1488, false}, false), CopyResult::Copied);
     ASSERT_EQ(board.HeldFormat(), ClipboardFormat::RichText);
-    const std::string one = std::string(kRtfHeader) + "1 \\u1489\\u1488\\par\\par\r\n\\par\\par\r\n}\r\n";
+    const std::string one =
+        std::string(kRtfHeader) + "1 \\u1489\\u1488\\par\\par\r\n\\par\\par\r\n}\r\n";
     EXPECT_EQ(Chars(board.HeldData()), one + '\0');
     ASSERT_EQ(Copy(second, {1488, false}, true), CopyResult::Copied);
     const std::string two = one.substr(0, one.size() - 3) + std::string(kRtfSeparator) +
@@ -114,7 +116,10 @@ TEST_F(Transfer, ReadClipboardCopyStopsAtTheFirstZero) {
         std::string copy;  // nothing when empty
     };
     const Case cases[] = {
-        {ClipboardFormat::UnicodeText, ClipboardFormat::UnicodeText, {'a', 0, 'b', 0, 0, 0, 'c', 0}, {'a', 0, 'b', 0}},
+        {ClipboardFormat::UnicodeText,
+         ClipboardFormat::UnicodeText,
+         {'a', 0, 'b', 0, 0, 0, 'c', 0},
+         {'a', 0, 'b', 0}},
         {ClipboardFormat::UnicodeText, ClipboardFormat::UnicodeText, {'a', 0, 'b'}, {'a', 0}},
         {ClipboardFormat::UnicodeText, ClipboardFormat::UnicodeText, {0, 0, 'a', 0}, ""},
         {ClipboardFormat::RichText, ClipboardFormat::RichText, {'{', 'x', 0, '}'}, "{x"},

@@ -25,7 +25,7 @@ struct QtBackend {
 
 template <class B>
 class ClipboardContract : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<B> backend = std::make_unique<B>();
     Clipboard& board = backend->clipboard;
 };

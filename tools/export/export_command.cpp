@@ -49,7 +49,8 @@ bool WriteFile(const std::string& path, const char* data, std::size_t size) {
 
 }  // namespace
 
-std::optional<ExportOptions> ParseExportArgs(const std::vector<std::string>& args, std::string* error) {
+std::optional<ExportOptions> ParseExportArgs(const std::vector<std::string>& args,
+                                             std::string* error) {
     ExportOptions o;
     std::vector<std::string> positional;
     auto fail = [&](std::string why) -> std::optional<ExportOptions> {
@@ -83,7 +84,8 @@ std::optional<ExportOptions> ParseExportArgs(const std::vector<std::string>& arg
     if (positional.size() != 2) return fail("a book file and an article number are needed");
     o.container = positional[0];
     const auto n = Number(positional[1]);
-    if (!n || *n < 1 || *n > 260) return fail("article number 1..260 expected, not '" + positional[1] + "'");
+    if (!n || *n < 1 || *n > 260)
+        return fail("article number 1..260 expected, not '" + positional[1] + "'");
     o.article = *n;
     if (o.output.empty()) return fail("-o OUT is needed");
     return o;

@@ -27,7 +27,8 @@ struct ExportOptions {
 
 // Reads the arguments that follow "export" (a leading "export" is skipped). nullopt with the
 // reason in *error when they do not make an export.
-std::optional<ExportOptions> ParseExportArgs(const std::vector<std::string>& args, std::string* error);
+std::optional<ExportOptions> ParseExportArgs(const std::vector<std::string>& args,
+                                             std::string* error);
 
 // 0 when the file was written, 2 for bad arguments, 1 for any other failure, each failure
 // explained on standard error.
