@@ -4,6 +4,8 @@
 #include "app/panes.h"
 #include "app/reader_state.h"
 #include "app/table_of_contents.h"
+#include "app/settings.h"
+#include "clipboard/copy_command.h"
 #include "dialogs/about_dialog.h"
 #include "platform/platform.h"
 
@@ -20,6 +22,15 @@ int Proportion(platform::WindowId window, unsigned id) {
     RequestRepaint(window, RepaintAfterSplit);
     if (s.hasMenuBar)
         platform::Current().menus->CheckRadio(window, command::kProportionFirst, command::kProportionLast, id);
+    return 0;
+}
+
+// Copy and Append to ClipBoard act on the active pane, or on the main pane when none was made
+// active.
+int CopyPane(platform::WindowId window, unsigned id) {
+    ReaderState& s = Reader();
+    const view::TextView* pane = s.activeView ? s.activeView : s.mainView.get();
+    clipboard::CopyView(window, pane, s.LetterOptions(), id == command::kAppend, AllocOrAbort);
     return 0;
 }
 
@@ -41,6 +52,8 @@ constexpr CommandRoute kRoutes[] = {
     {command::kChooseSectionHidden, command::kChooseSectionHidden, ChooseSectionCommand},
     {command::kChooseSection, command::kChooseSection, ChooseSectionCommand},
     {command::kBookmark, command::kBookmark, BookmarkCommand},
+    {command::kCopy, command::kCopy, CopyPane},
+    {command::kAppend, command::kAppend, CopyPane},
     {command::kExit, command::kExit,
      [](platform::WindowId w, unsigned) { return platform::Current().windows->Destroy(w), 0; }},
 };

@@ -15,4 +15,23 @@ InstanceClaim ClaimInstance(const std::string& name, void (*onSecondStart)()) {
     return instance->Claim(name, onSecondStart) ? InstanceClaim::kFirst : InstanceClaim::kAnotherRuns;
 }
 
+namespace {
+
+class NoClipboard final : public Clipboard {
+public:
+    std::optional<std::vector<std::uint8_t>> Get(ClipboardFormat) override { return std::nullopt; }
+    bool Put(ClipboardFormat, std::span<const std::uint8_t>) override { return false; }
+    bool Empty() override { return false; }
+};
+
+}  // namespace
+
+Clipboard& ClipboardOrNone() {
+    static NoClipboard none;
+    Clipboard* clipboard = Current().clipboard;
+    return clipboard ? *clipboard : none;
+}
+
+bool HasClipboard() { return Current().clipboard != nullptr; }
+
 }  // namespace vaelo::platform

@@ -1,9 +1,10 @@
-// The optional roles (shell, single instance), reached only through these helpers: each does
+// The optional roles (shell, single instance, clipboard), reached only through these helpers: each does
 // the role's work when the backend has the role, and otherwise nothing, saying so in its result.
 #pragma once
 
 #include <string>
 
+#include "platform/clipboard.h"
 #include "platform/window.h"
 
 namespace vaelo::platform {
@@ -18,5 +19,10 @@ enum class InstanceClaim {
     kNoLock,       // no single-instance role: every start runs on its own
 };
 InstanceClaim ClaimInstance(const std::string& name, void (*onSecondStart)());
+
+// The clipboard role; without one, a clipboard that holds nothing and refuses every put and
+// every emptying (they return false), so a copy changes nothing and says so.
+Clipboard& ClipboardOrNone();
+bool HasClipboard();
 
 }  // namespace vaelo::platform

@@ -14,7 +14,7 @@ Services& Installed() {
 
 bool IsEmpty(const Services& s) {
     return !s.messageBoxes && !s.resources && !s.settings && !s.system && !s.windows && !s.menus &&
-           !s.dialogs && !s.shell && !s.instance;
+           !s.dialogs && !s.shell && !s.instance && !s.clipboard;
 }
 
 void Need(std::string& missing, const void* role, const char* name) {

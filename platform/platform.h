@@ -17,6 +17,7 @@
 
 #include <string>
 
+#include "platform/clipboard.h"
 #include "platform/dialogs.h"
 #include "platform/heap.h"
 #include "platform/menus.h"
@@ -45,6 +46,7 @@ struct Services {
     // Optional.
     Shell* shell = nullptr;
     SingleInstance* instance = nullptr;
+    Clipboard* clipboard = nullptr;
 };
 
 // The roles a record lacks by the rules above, comma-separated; empty when it may be installed.

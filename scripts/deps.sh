@@ -6,6 +6,7 @@ pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libgte
 pkgs+=(librsvg2-bin)  # renders the hicolor icons from the SVG
 pkgs+=(desktop-file-utils)  # the install test validates the desktop entry
 pkgs+=(appstream)  # the install test validates the metainfo
+pkgs+=(unrtf)  # the clipboard tests: a real reader of the reader's rich text
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -11,7 +11,7 @@
 //  [X] Windows, scroll bars, message loop: HeadlessWindows (headless_windows.h).
 //  [X] Menu bar with check marks, modal dialogs answered from scripts (headless_windows.h).
 //  [X] Shell: HeadlessShell (headless_shell.h). Single instance: HeadlessInstance (headless_instance.h).
-//  [ ] Clipboard: added with the copy commands.
+//  [X] Clipboard: HeadlessClipboard (headless_clipboard.h), one format at a time, recorded.
 #pragma once
 
 #include <deque>
@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless_clipboard.h"
 #include "platform/headless/headless_instance.h"
 #include "platform/headless/headless_shell.h"
 #include "platform/headless/headless_windows.h"
@@ -95,12 +96,13 @@ public:
     HeadlessMessageBoxes messageBoxes;
     MemorySettingsStore settings;
     HeadlessSystem system;
-    EventLog log;  // windows, menus, dialogs and shell, in order
+    EventLog log;  // windows, menus, dialogs, shell and clipboard, in order
     HeadlessWindows windows{log};
     HeadlessMenus menus{log};
     HeadlessDialogs dialogs{log};
     HeadlessShell shell{log};
     HeadlessInstance instance;
+    HeadlessClipboard clipboard{log};
 
 private:
     NoResources noResources_;

@@ -1,15 +1,17 @@
-// The desktop roles of the Qt backend: windows, menu bar, dialogs, shell and the
-// one-reader-per-user lock. They need a running QApplication, so they live apart from
+// The desktop roles of the Qt backend: windows, menu bar, dialogs, shell, the
+// one-reader-per-user lock and the clipboard. They need a running QApplication, so they live apart from
 // QtPlatform, which tools and tests use without one.
 //
 //  [X] Windows, scroll bars, message loop: QtWindows (qt_windows.h).
 //  [X] Menu bar in both forms: QtMenus (qt_menus.h).
 //  [X] Modal dialogs from templates: QtDialogs (qt_dialogs.h).
 //  [X] Shell: QtShell (qt_shell.h). Single instance: QtInstance (qt_instance.h).
+//  [X] Clipboard: QtClipboard (qt_clipboard.h), text/plain and text/rtf.
 //  [X] Message boxes owned by the program's windows.
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_instance.h"
 #include "platform/qt/qt_menus.h"
@@ -33,6 +35,7 @@ public:
     QtDialogs dialogs{windows};
     QtShell shell;
     QtInstance instance;
+    QtClipboard clipboard;
 
 private:
     Services previous_;

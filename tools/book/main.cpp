@@ -21,6 +21,9 @@
 #include "tools/render/render_command.h"
 #include "tools/render/render_index_command.h"
 
+// The clipboard text of an article: vaelo-book export FILE N [--rtf] [--base B] [--reverse] -o OUT
+#include "tools/export/export_command.h"
+
 namespace {
 
 using namespace vaelo;
@@ -114,6 +117,9 @@ int main(int argc, char** argv) {
     if (command == "render") return vaelo::tools::RunRenderCommand(args);
     if (command == "index") return RunIndexCommand(args);
     if (command == "render-index") return vaelo::tools::RunRenderIndexCommand(args);
+
+    if (command == "export") return vaelo::tools::RunExportCommand(args);
+
     std::vector<std::string> positional;
     std::string out;
     bool raw = false;

@@ -1,0 +1,22 @@
+// Copy (40007) and Append to ClipBoard (40009) as the menu runs them: the whole document of a
+// pane onto the desktop's clipboard. The reader hands in the pane, its letter settings and its
+// allocation; nothing here reaches the reader's state.
+#pragma once
+
+#include "clipboard/transfer.h"
+#include "platform/window.h"
+#include "view/text_view.h"
+
+namespace vaelo::clipboard {
+
+// The message for a rendition that did not fit its block (a broken size rule).
+inline constexpr const char* kOverflowText = "(obuf > (start + size))";
+
+// Copies the view's document (append false) or appends it to the clipboard (append true).
+// Nothing happens without a view or a document, and nothing changes without a clipboard role
+// (the result says Unavailable). A rendition that does not fit shows kOverflowText in a box
+// owned by `owner`, and the clipboard is left alone.
+CopyResult CopyView(platform::WindowId owner, const view::TextView* view,
+                    const content::LetterOptions& settings, bool append, Allocator allocate);
+
+}  // namespace vaelo::clipboard

@@ -1,0 +1,35 @@
+// The desktop clipboard: the one place the copy commands leave their text. Two formats matter
+// to the reader, Unicode text and rich text, and every put replaces whatever was there with
+// exactly one of them, so a paste never picks up a stale second rendition.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace vaelo::platform {
+
+enum class ClipboardFormat {
+    // UTF-16 code units in the machine's byte order, ended by a zero unit.
+    UnicodeText,
+    // The bytes of a rich-text (RTF) document, ended by a zero byte.
+    RichText,
+};
+
+class Clipboard {
+  public:
+    virtual ~Clipboard() = default;
+    // A copy of the data the clipboard holds in `format`, as the desktop gave it (a terminator
+    // may or may not be there). nullopt when it holds nothing in that format or cannot be
+    // opened.
+    virtual std::optional<std::vector<std::uint8_t>> Get(ClipboardFormat format) = 0;
+    // Empties the clipboard and puts `data` there under `format` alone. false when the
+    // clipboard cannot be opened; it is then left as it was.
+    virtual bool Put(ClipboardFormat format, std::span<const std::uint8_t> data) = 0;
+    // Empties the clipboard. false when it cannot be opened.
+    virtual bool Empty() = 0;
+};
+
+}  // namespace vaelo::platform

@@ -1,0 +1,128 @@
+#include "tools/export/export_command.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+
+#include "clipboard/rtf.h"
+#include "clipboard/transfer.h"
+#include "platform/utf.h"
+#include "tools/book/book.h"
+
+namespace vaelo::tools {
+namespace {
+
+const char* const kUsage =
+    "usage: vaelo-book export FILE N [--rtf] [--base 97|224|1488] [--reverse] -o OUT";
+
+std::optional<int> Number(const std::string& text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc{} || ptr != end) return std::nullopt;
+    return value;
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "vaelo-book export: %s\n", message.c_str());
+    return 1;
+}
+
+// Written next to the target and renamed, so a failed write never leaves half a file there.
+bool WriteFile(const std::string& path, const char* data, std::size_t size) {
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(data, static_cast<std::streamsize>(size));
+        out.flush();
+        if (!out) {
+            std::remove(temp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<ExportOptions> ParseExportArgs(const std::vector<std::string>& args,
+                                             std::string* error) {
+    ExportOptions o;
+    std::vector<std::string> positional;
+    auto fail = [&](std::string why) -> std::optional<ExportOptions> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    std::size_t i = !args.empty() && args[0] == "export" ? 1 : 0;
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--rtf") {
+            o.rtf = true;
+        } else if (a == "--reverse") {
+            o.reverse = true;
+        } else if (a == "--base" || a == "-o") {
+            if (i + 1 >= args.size()) return fail(a + " needs a value");
+            const std::string& value = args[++i];
+            if (a == "-o") {
+                o.output = value;
+                continue;
+            }
+            const auto base = Number(value);
+            if (!base || (*base != 97 && *base != 224 && *base != 1488))
+                return fail("--base is 97, 224 or 1488, not '" + value + "'");
+            o.base = *base;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return fail("unknown option '" + a + "'");
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 2) return fail("a book file and an article number are needed");
+    o.container = positional[0];
+    const auto n = Number(positional[1]);
+    if (!n || *n < 1 || *n > 260)
+        return fail("article number 1..260 expected, not '" + positional[1] + "'");
+    o.article = *n;
+    if (o.output.empty()) return fail("-o OUT is needed");
+    return o;
+}
+
+int RunExportCommand(const std::vector<std::string>& args) {
+    std::string why;
+    const auto o = ParseExportArgs(args, &why);
+    if (!o) {
+        std::fprintf(stderr, "vaelo-book export: %s\n%s\n", why.c_str(), kUsage);
+        return 2;
+    }
+    auto container = platform::ResourceContainer::ReadFile(o->container, &why);
+    if (!container) return Fail(why);
+    booktool::BookReader book(std::move(*container));
+    int status = 0;
+    auto doc = book.Load(o->article, &status);
+    if (!doc) {
+        return Fail(o->container + ": article " + std::to_string(o->article) + ": " +
+                    content::LoadStatusName(status));
+    }
+    doc->push_back(0);  // the block's zero after the text
+    clipboard::CopyResult result;
+    const std::u16string text = clipboard::RenderDocumentText(
+        doc->data(), static_cast<std::uint32_t>(doc->size() - 1), {o->base, o->reverse}, &result);
+    if (result != clipboard::CopyResult::Copied) return Fail("the rendition did not fit its block");
+    bool written;
+    if (o->rtf) {
+        const clipboard::RtfDocument rtf = clipboard::BuildRtfDocument({}, text);
+        if (!rtf.bytes) return Fail("not enough memory");
+        written = WriteFile(o->output, reinterpret_cast<const char*>(rtf.bytes.get()), rtf.length);
+    } else {
+        const std::string utf8 = ToUtf8(text);
+        written = WriteFile(o->output, utf8.data(), utf8.size());
+    }
+    if (!written) return Fail(o->output + ": cannot write");
+    return 0;
+}
+
+}  // namespace vaelo::tools
