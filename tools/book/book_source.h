@@ -36,9 +36,12 @@ std::optional<std::string> IndexSource(std::span<const std::uint8_t> index, std:
 std::string DescribeArticle(std::span<const std::uint8_t> document);
 std::string DescribeIndex(std::span<const std::uint8_t> index);
 
-// Problems of a document or index that the reader would trip on, one message each; empty when
-// it is sound.
-std::vector<std::string> DocumentProblems(std::span<const std::uint8_t> document);
-std::vector<std::string> IndexProblems(std::span<const std::uint8_t> index);
+// Problems of a document or index that the reader cannot use, one message each; empty when it
+// is sound. What the reader uses but does not read whole (bytes after the end, a rule's text,
+// a record cut short by the end) goes to *warnings when given.
+std::vector<std::string> DocumentProblems(std::span<const std::uint8_t> document,
+                                          std::vector<std::string>* warnings = nullptr);
+std::vector<std::string> IndexProblems(std::span<const std::uint8_t> index,
+                                       std::vector<std::string>* warnings = nullptr);
 
 }  // namespace vaelo::booktool

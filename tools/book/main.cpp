@@ -128,8 +128,10 @@ int main(int argc, char** argv) {
         auto container = Open(positional[0]);
         if (!container) return 1;
         BookReader book(std::move(*container));
-        const auto problems = CheckBook(book);
+        std::vector<std::string> warnings;
+        const auto problems = CheckBook(book, &warnings);
         for (const auto& p : problems) std::cout << positional[0] << ": " << p << "\n";
+        for (const auto& w : warnings) std::cout << positional[0] << ": warning: " << w << "\n";
         if (problems.empty()) std::cout << positional[0] << ": 260 articles and the index are sound\n";
         return problems.empty() ? 0 : 1;
     }
