@@ -5,6 +5,7 @@
 //   vaelo-book check FILE             list every problem of a container; exit 1 if any
 //   vaelo-book list FILE              every resource with type, id, packed and unpacked size
 //   vaelo-book dump FILE N [--raw]    article N (31767: the index), one line per record
+#include <QGuiApplication>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -14,6 +15,8 @@
 #include "content/article_store.h"
 #include "tools/book/book.h"
 #include "tools/book/book_source.h"
+#include "platform/qt/qt_surface.h"
+#include "tools/render/hang_labels.h"
 #include "tools/render/render_command.h"
 
 namespace {
@@ -97,6 +100,22 @@ int Dump(const std::string& file, const std::string& which, bool raw) {
     return std::cout ? 0 : 1;
 }
 
+// Hang words wider than their column at the reader's default font size, measured with the
+// fonts the reader draws with.
+void HangLabelWarnings(BookReader& book, std::vector<std::string>& warnings) {
+    auto app = tools::EnsureGuiApplication();
+    platform::qt::QtSurface surface(480, 480);
+    for (int n = content::kFirstArticle; n <= content::kLastArticle; ++n) {
+        const auto bytes = book.Container().Find(platform::ResourceType::RawData,
+                                                 static_cast<std::uint16_t>(content::kArticleResourceBase + n));
+        if (!bytes) continue;
+        int status = 0;
+        const content::Document doc = content::UnpackArticle(*bytes, &status);
+        for (const auto& w : tools::WideHangLabels(doc, surface))
+            warnings.push_back("article " + std::to_string(n) + ": " + w);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,6 +149,7 @@ int main(int argc, char** argv) {
         BookReader book(std::move(*container));
         std::vector<std::string> warnings;
         const auto problems = CheckBook(book, &warnings);
+        HangLabelWarnings(book, warnings);
         for (const auto& p : problems) std::cout << positional[0] << ": " << p << "\n";
         for (const auto& w : warnings) std::cout << positional[0] << ": warning: " << w << "\n";
         if (problems.empty()) std::cout << positional[0] << ": 260 articles and the index are sound\n";
