@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "content/article_store.h"
-#include "platform/headless/headless_platform.h"
+#include "fuzz/quiet_platform.h"
 #include "platform/resources.h"
 
 namespace {
@@ -23,11 +23,7 @@ void Check(const content::Document& doc) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static platform::headless::HeadlessPlatform* installed = [] {
-        auto* p = new platform::headless::HeadlessPlatform;  // message boxes answer at once
-        return p;
-    }();
-    (void)installed;
+    fuzzing::InstallQuietPlatform();
     const platform::ResourceBytes bytes(data, size);
     if (auto container = platform::ResourceContainer::View(bytes, nullptr)) {
         for (const auto& e : container->Entries()) {
