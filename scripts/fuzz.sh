@@ -19,8 +19,10 @@ for target in "$build"/fuzz/fuzz_*; do
     # New inputs go to a scratch corpus; the seeds in the repository stay as they are.
     mkdir -p "$build/fuzz-corpus/$name"
     echo "== fuzz_$name: $seconds s"
-    "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$build/fuzz-artifacts/$name-" \
-        "$build/fuzz-corpus/$name" "$here/fuzz/corpus/$name" 2>&1 | tail -n 12
-    [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzz_$name found a fault: $build/fuzz-artifacts/"; exit 1; }
+        "$build/fuzz-corpus/$name" "$here/fuzz/corpus/$name" 2>&1 | tail -n 40; then
+        echo "fuzz_$name found a fault: $build/fuzz-artifacts/"
+        exit 1
+    fi
 done
