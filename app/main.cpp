@@ -1,5 +1,10 @@
 // The entry of the vaelo program: takes --book FILE for itself and hands the rest to the
 // reader, on the Qt backend.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -7,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/book_file.h"
 #include "app/reader_state.h"
 #include "app/startup.h"
 #include "platform/qt/qt_entry.h"
@@ -40,9 +46,25 @@ std::optional<vaelo::platform::ResourceContainer> WithProgramResources(const vae
     return vaelo::platform::ResourceContainer::Own(vaelo::platform::WriteResourceContainer(merged), nullptr);
 }
 
+// A diagnostic never ends the program: a write to a stderr whose reader has gone fails instead
+// of raising SIGPIPE, and a closed standard descriptor is held by /dev/null, so that no file the
+// reader opens later (the settings) takes its number and receives the diagnostics.
+void GuardDiagnostics() {
+    std::signal(SIGPIPE, SIG_IGN);
+    for (int fd = 0; fd <= 2; ++fd)
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            if (null >= 0 && null != fd) {
+                ::dup2(null, fd);
+                ::close(null);
+            }
+        }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    GuardDiagnostics();
     std::vector<std::string> args;
     std::string bookPath;
     for (int i = 1; i < argc; ++i) {
@@ -64,10 +86,14 @@ int main(int argc, char** argv) {
         book = vaelo::platform::ResourceContainer::View(vaelo::BuiltinResources(), &why);
     } else {
         book = vaelo::platform::ResourceContainer::ReadFile(bookPath, &why);
-        // A container without the first page is no book this reader can open.
-        if (book && !book->Find(vaelo::platform::ResourceType::RawData, 1001)) {
-            why = bookPath + ": no article 1 in this file; is it a book?";
-            book.reset();
+        // A book is refused up front when the reader could not use it, rather than opened onto
+        // an error box or an empty page.
+        if (book) {
+            const std::string problem = vaelo::BookFileProblem(*book);
+            if (!problem.empty()) {
+                why = bookPath + ": " + problem;
+                book.reset();
+            }
         }
         if (book) book = WithProgramResources(*book);
     }

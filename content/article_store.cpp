@@ -30,7 +30,10 @@ const char* LoadStatusName(int status) {
     return "LoadUnknownStatus";
 }
 
-Document UnCompress(const PackedBlock& block, int* status) {
+namespace {
+
+// UnCompress without its message box.
+Document Unpack(const PackedBlock& block, int* status) {
     if (block.textLength == 0) {
         SetStatus(status, LoadBadLengths);
         return {};
@@ -133,14 +136,63 @@ Document UnCompress(const PackedBlock& block, int* status) {
     }
 
     if (o != limit || malformed) {
-        platform::ShowMessage(platform::kNoWindow, "UnCompress() buffer error!", std::nullopt,
-                              platform::mb::kOk);
         SetStatus(status, LoadBufferError);
         return {};
     }
     start[block.textLength] = 0;
     start[block.textLength + 1] = 0;  // the spare byte too: a reader may look one past the zero
     return Document{std::move(out), block.textLength};
+}
+
+void ShowBufferError() {
+    platform::ShowMessage(platform::kNoWindow, "UnCompress() buffer error!", std::nullopt,
+                          platform::mb::kOk);
+}
+
+}  // namespace
+
+Document UnCompress(const PackedBlock& block, int* status) {
+    int s = 0;
+    Document doc = Unpack(block, &s);
+    if (s == LoadBufferError) ShowBufferError();
+    if (s != 0) SetStatus(status, s);
+    return doc;
+}
+
+Document UnpackArticle(platform::ResourceBytes bytes, int* status) {
+    if (bytes.empty() || bytes.data() == nullptr) {
+        SetStatus(status, LoadUnavailable);
+        return {};
+    }
+    // A resource too short to hold its header cannot be read at all.
+    if (bytes.size() < kArticleHeaderSize) {
+        SetStatus(status, LoadBadHeader);
+        return {};
+    }
+    const std::uint8_t* r = bytes.data();
+    if (BigEndian16(r) < 5 || BigEndian16(r + 6) == 0) {
+        SetStatus(status, LoadBadHeader);
+        return {};
+    }
+    PackedBlock block;
+    block.source = r + kArticleHeaderSize;
+    block.sourceLength = BigEndian16(r + 6);
+    block.textLength = BigEndian16(r + 8);
+    // The packed data may not claim more bytes than the resource holds.
+    if (block.sourceLength > bytes.size() - kArticleHeaderSize)
+        block.sourceLength = static_cast<std::uint32_t>(bytes.size() - kArticleHeaderSize);
+    return Unpack(block, status);
+}
+
+bool ShowsSomething(const Document& doc) {
+    if (!doc) return false;
+    const auto first = ReadParagraph(doc.data(), doc.length, 0);
+    if (!first || (!first->IsRule() && first->textLength == 0)) return false;  // the layout refuses it
+    for (auto p = first; p; p = ReadParagraph(doc.data(), doc.length, p->next)) {
+        if (p->IsRule() ? p->indent != 0 : !IsBlankText(doc.data(), *p)) return true;
+        if (p->next <= p->offset) break;
+    }
+    return false;
 }
 
 Document LoadArticle(int number, int* status) {
@@ -152,28 +204,11 @@ Document LoadArticle(int number, int* status) {
         SetStatus(status, LoadNotFound);
         return {};
     }
-    if (bytes->empty() || bytes->data() == nullptr) {
-        SetStatus(status, LoadUnavailable);
-        return {};
-    }
-    // A resource too short to hold its header cannot be read at all.
-    if (bytes->size() < kArticleHeaderSize) {
-        SetStatus(status, LoadBadHeader);
-        return {};
-    }
-    const std::uint8_t* r = bytes->data();
-    if (BigEndian16(r) < 5 || BigEndian16(r + 6) == 0) {
-        SetStatus(status, LoadBadHeader);
-        return {};
-    }
-    PackedBlock block;
-    block.source = r + kArticleHeaderSize;
-    block.sourceLength = BigEndian16(r + 6);
-    block.textLength = BigEndian16(r + 8);
-    // The packed data may not claim more bytes than the resource holds.
-    if (block.sourceLength > bytes->size() - kArticleHeaderSize)
-        block.sourceLength = static_cast<std::uint32_t>(bytes->size() - kArticleHeaderSize);
-    return UnCompress(block, status);
+    int s = 0;
+    Document doc = UnpackArticle(*bytes, &s);
+    if (s == LoadBufferError) ShowBufferError();
+    if (s != 0) SetStatus(status, s);
+    return doc;
 }
 
 }  // namespace vaelo::content

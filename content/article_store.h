@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "content/document.h"
+#include "platform/resources.h"
 
 namespace vaelo::content {
 
@@ -46,5 +47,13 @@ Document LoadArticle(int number, int* status);
 // reference cut off by the end of the packed data) fails with LoadBufferError: nothing is ever
 // read outside [source, source + sourceLength) or written outside the block.
 Document UnCompress(const PackedBlock& block, int* status);
+
+// The unpacking of LoadArticle from a resource's bytes, with the same statuses, but without a
+// message box: for checking a book before anything is shown.
+Document UnpackArticle(platform::ResourceBytes resource, int* status);
+
+// True when a document gives the layout something to show: its first record is one the layout
+// accepts (a rule, or text that is not empty) and at least one record shows a word or a rule.
+bool ShowsSomething(const Document& doc);
 
 }  // namespace vaelo::content

@@ -1,9 +1,12 @@
 #include "platform/resources.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace vaelo::platform {
 namespace {
@@ -77,17 +80,101 @@ std::optional<ResourceContainer> ResourceContainer::Own(std::vector<std::uint8_t
     return c;
 }
 
+namespace {
+
+// Reads exactly n bytes at the file's current position; false on an error or an early end.
+bool ReadExactly(int fd, std::uint8_t* to, std::size_t n) {
+    while (n > 0) {
+        const ssize_t got = ::read(fd, to, n);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        to += got;
+        n -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+const char* KindOfFile(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a pipe";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+struct FileCloser {
+    int fd;
+    ~FileCloser() { ::close(fd); }
+};
+
+}  // namespace
+
 std::optional<ResourceContainer> ResourceContainer::ReadFile(const std::string& path,
                                                              std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Fail(error, "cannot open " + path);
+    // Nothing is read before the file is known to be a regular file of a size a container can
+    // have, and its header and table agree with that size: a folder, a device that never ends,
+    // a pipe that never delivers or a huge file of something else costs nothing. O_NONBLOCK
+    // keeps the open itself from waiting for a writer when the path is a pipe.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        Fail(error, "cannot open " + path + ": " + std::strerror(errno));
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    FileCloser closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        Fail(error, "cannot read " + path + ": " + std::strerror(errno));
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        Fail(error, path + ": " + KindOfFile(st.st_mode) + ", not a book file");
+        return std::nullopt;
+    }
+    const auto fileSize = static_cast<std::uint64_t>(st.st_size);
+    if (fileSize > kMaxContainerFileSize) {
+        Fail(error, path + ": " + std::to_string(fileSize) + " bytes; a resource container is at most " +
+                        std::to_string(kMaxContainerFileSize) + " bytes");
+        return std::nullopt;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+
+    std::vector<std::uint8_t> bytes(kHeaderSize);
+    if (fileSize < kHeaderSize || !ReadExactly(fd, bytes.data(), kHeaderSize) ||
+        std::memcmp(bytes.data(), kMagic, 4) != 0) {
+        Fail(error, path + ": not a resource container (bad signature)");
+        return std::nullopt;
+    }
+    if (Get16(bytes.data() + 4) != kVersion) {
+        Fail(error, path + ": unsupported resource container version");
+        return std::nullopt;
+    }
+    const std::size_t count = Get16(bytes.data() + 6);
+    const std::uint64_t tableEnd = kHeaderSize + std::uint64_t{count} * kEntrySize;
+    if (fileSize < tableEnd) {
+        Fail(error, path + ": cut short in its table (" + std::to_string(count) + " entries need " +
+                        std::to_string(tableEnd) + " bytes, the file has " + std::to_string(fileSize) + ")");
+        return std::nullopt;
+    }
+    bytes.resize(static_cast<std::size_t>(tableEnd));
+    if (!ReadExactly(fd, bytes.data() + kHeaderSize, bytes.size() - kHeaderSize)) {
         Fail(error, "cannot read " + path);
+        return std::nullopt;
+    }
+    std::uint64_t extent = tableEnd;  // where the last resource the table names ends
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* e = bytes.data() + kHeaderSize + i * kEntrySize;
+        extent = std::max(extent, std::uint64_t{Get32(e + 4)} + Get32(e + 8));
+    }
+    if (extent > fileSize) {
+        Fail(error, path + ": cut short (its table names " + std::to_string(extent) +
+                        " bytes, the file has " + std::to_string(fileSize) + ")");
+        return std::nullopt;
+    }
+    bytes.resize(static_cast<std::size_t>(fileSize));
+    if (!ReadExactly(fd, bytes.data() + tableEnd, bytes.size() - static_cast<std::size_t>(tableEnd))) {
+        Fail(error, "cannot read " + path + " (it changed while it was read?)");
         return std::nullopt;
     }
     std::string why;

@@ -25,6 +25,10 @@ enum class ResourceType : std::uint16_t {
 
 using ResourceBytes = std::span<const std::uint8_t>;
 
+// The largest container file ReadFile reads. A whole book (261 articles of at most 64 KiB
+// each) with the program's pictures comes to a fraction of it.
+constexpr std::uint64_t kMaxContainerFileSize = 64u << 20;
+
 // A parsed container. It either views bytes that outlive it (the built-in book) or owns them
 // (a file read at run time).
 class ResourceContainer {
@@ -40,7 +44,9 @@ public:
     static std::optional<ResourceContainer> View(ResourceBytes bytes, std::string* error);
     // Parses a container that keeps `bytes`.
     static std::optional<ResourceContainer> Own(std::vector<std::uint8_t> bytes, std::string* error);
-    // Reads and parses a container file.
+    // Reads and parses a container file: a regular file of at most kMaxContainerFileSize
+    // bytes whose signature, table and size agree; nothing beyond the header and the table is
+    // read before they are checked.
     static std::optional<ResourceContainer> ReadFile(const std::string& path, std::string* error);
 
     // The bytes of a resource, or nullopt when there is none. A resource may be empty.

@@ -220,6 +220,7 @@ std::optional<Bitmap> ParseBitmapSource(const std::string& text, std::string* er
             }
         }
     }
+    if (part == Header) return fail("size WIDTH HEIGHT expected first");
     if (static_cast<int>(b.pixels.size()) != b.width * b.height) return fail("fewer rows than the size says");
     return b;
 }

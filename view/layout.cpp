@@ -13,6 +13,16 @@ using content::Paragraph;
 constexpr std::uint8_t kSpace = 0x20;
 constexpr std::uint8_t kHyphen = 0x2D;
 
+// The width of n bytes of text as drawn, over the stored order like MeasureFit; 0 when the
+// conversion has no memory.
+int MeasureWidth(platform::Surface& dc, const Letters& letters, const std::uint8_t* text, int n) {
+    if (n <= 0) return 0;
+    content::LetterOptions options = letters.options;
+    options.reverse = false;
+    const char16_t* s = content::ConvertLetterCode(text, letters.buffer, n, options);
+    return s ? dc.TextExtent(s, n).cx : 0;
+}
+
 // One layout run over a document. Counts are written to the view only when the run ends.
 class LayoutRun {
   public:
@@ -175,15 +185,23 @@ int LayoutRun::TextLines(const Paragraph& para, int hangCode) {
         const int wordStart = p;
         int restStart = p;
         const bool hangLine = hang != 0;
+        int lineHang = hang;
         if (hangLine) {
             // The first word in reading order stands alone in the hang column; the line's own
             // text starts after it and the spaces that follow.
             int q = p;
             while (work[q] != 0 && work[q] != kSpace) ++q;
+            const int wordEnd = q;
             while (work[q] == kSpace) ++q;
             fit -= q - p;
             restStart = q;
-            avail = std::max(avail - hang, 0);
+            // A word wider than its column widens the column for this line (up to the room
+            // the line has): a cut would keep only the word's first stored bytes, which in a
+            // reversed record are the end of the word as it is read. Later lines keep the
+            // column's own width.
+            const int wordWidth = MeasureWidth(*view_.dc, letters_, work + p, wordEnd - p);
+            lineHang = std::clamp(wordWidth, hang, std::max(view_.width - x_, hang));
+            avail = std::max(avail - lineHang, 0);
             p = q;
         }
         const int limit = avail;
@@ -216,17 +234,17 @@ int LayoutRun::TextLines(const Paragraph& para, int hangCode) {
         line.textOffset = static_cast<std::uint16_t>(
             para.textOffset + (reversed ? full - (p + fit) : (hangLine ? wordStart : p)));
         line.length = static_cast<std::uint16_t>(fit);
-        line.hang = static_cast<std::uint16_t>(hang);
+        line.hang = static_cast<std::uint16_t>(lineHang);
         line.width = static_cast<std::uint16_t>(avail);
         line.height = static_cast<std::uint16_t>(rowHeight_);
-        const int t = static_cast<std::uint16_t>(x_ + hang);
+        const int t = static_cast<std::uint16_t>(x_ + lineHang);
         int lineX = view_.left + t;
         if (align == content::Alignment::Right) lineX = view_.left + view_.width - t - avail;
         if (align == content::Alignment::Center)
             lineX = view_.left + x_ + (view_.width - t - avail) / 2;
         line.x = static_cast<std::uint16_t>(lineX);
         // Later lines of the record are indented by the hang column as well.
-        x_ = static_cast<std::uint16_t>(t);
+        x_ = static_cast<std::uint16_t>(x_ + hang);
 
         if (hangLine) {
             fit += restStart - wordStart;

@@ -42,6 +42,7 @@ unsigned StyleOf(const ViewLine& line) {
 // The hang word's bytes that fit its column, their width, and where the column puts them: to
 // the right of a reversed record's line, right-aligned; else to the left, left-aligned.
 struct HangPlace {
+    const std::uint8_t* start = nullptr;
     int count = 0;
     int width = 0;
     int x = 0;
@@ -50,9 +51,21 @@ struct HangPlace {
 HangPlace PlaceHangWord(platform::Surface& dc, const Letters& letters, const ViewLine& line,
                         const LineText& text) {
     HangPlace place;
+    place.start = text.hangWord;
     place.count = text.hangLength;
     place.width = line.hang;
     MeasureFit(dc, letters, text.hangWord, &place.width, &place.count);
+    // The layout widens the column to the word, so only a word wider than the whole line is
+    // cut here. A reversed record's word is read from its last stored byte: keep that end.
+    if ((line.flags & content::ParaReversed) && place.count < text.hangLength) {
+        for (int keep = place.count; keep >= 0; --keep) {
+            place.start = text.hangWord + (text.hangLength - keep);
+            place.count = keep;
+            place.width = line.hang;
+            MeasureFit(dc, letters, place.start, &place.width, &place.count);
+            if (place.count == keep) break;
+        }
+    }
     place.x = (line.flags & content::ParaReversed) ? line.x + line.width + line.hang - place.width
                                                    : line.x - line.hang;
     return place;
@@ -123,7 +136,7 @@ int PaintView(TextView* view, bool clear) {
                 const LineText text = ReadLine(doc, line);
                 if (text.hangWord != nullptr) {
                     const HangPlace hang = PlaceHangWord(dc, letters, line, text);
-                    DrawTextBox(dc, letters, text.hangWord, hang.count, hang.x, page.y, hang.width,
+                    DrawTextBox(dc, letters, hang.start, hang.count, hang.x, page.y, hang.width,
                                 line.height);
                 }
                 DrawTextBox(dc, letters, text.text, text.length, line.x, page.y, line.width,
@@ -169,7 +182,7 @@ int PaintMatch(TextView* view) {
         style = line.flags;
         if (text.hangWord != nullptr) {
             const HangPlace hang = PlaceHangWord(dc, letters, line, text);
-            PaintMatchSegment(*view, doc, text.hangWord, hang.count, hang.x, page.y);
+            PaintMatchSegment(*view, doc, hang.start, hang.count, hang.x, page.y);
         }
         PaintMatchSegment(*view, doc, text.text, text.length, line.x, page.y);
         page = next;

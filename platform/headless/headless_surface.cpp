@@ -107,21 +107,33 @@ TextMetrics HeadlessSurface::GetTextMetrics() {
     return {h, h};
 }
 
-int HeadlessSurface::FitCount(const char16_t*, int count, int maxWidth) {
-    ++fitCalls_;
-    if (count <= 0 || maxWidth <= 0) return 0;
-    return std::min(count, maxWidth / CharWidth(CurrentFontHeight()));
+int HeadlessSurface::TextWidth(const char16_t* text, int count, int fontHeight) const {
+    int w = std::max(count, 0) * CharWidth(fontHeight);
+    if (!wide_.empty() && text != nullptr)
+        for (int k = 0; k < count; ++k)
+            if (wide_.find(text[k]) != std::u16string::npos) w += fontHeight - CharWidth(fontHeight);
+    return w;
 }
 
-Size HeadlessSurface::TextExtent(const char16_t*, int count) {
+int HeadlessSurface::FitCount(const char16_t* text, int count, int maxWidth) {
+    ++fitCalls_;
+    if (count <= 0 || maxWidth <= 0) return 0;
+    const int h = CurrentFontHeight();
+    if (wide_.empty() || text == nullptr) return std::min(count, maxWidth / CharWidth(h));
+    int fit = 0;
+    while (fit < count && TextWidth(text, fit + 1, h) <= maxWidth) ++fit;
+    return fit;
+}
+
+Size HeadlessSurface::TextExtent(const char16_t* text, int count) {
     ++extentCalls_;
     const int h = CurrentFontHeight();
-    return {std::max(count, 0) * CharWidth(h), h};
+    return {TextWidth(text, count, h), h};
 }
 
 void HeadlessSurface::DrawTextCentered(const Rect& rect, const char16_t* text, int count) {
     const int h = CurrentFontHeight();
-    const int w = std::max(count, 0) * CharWidth(h);
+    const int w = TextWidth(text, count, h);
     const int x = rect.left + (rect.Width() - w) / 2;
     const int y = rect.top + (rect.Height() - h) / 2;
     log_.push_back("DrawText " + RectText(rect) + " at (" + std::to_string(x) + "," +

@@ -10,6 +10,8 @@
 //    n × (h / 2) wide and h high;
 //  - centred text of width w in a rectangle starts at left + (width − w) / 2 and top +
 //    (height − h) / 2, integer division;
+//  - a test may make some characters twice as wide, h pixels (SetWideCharacters), so that a
+//    measurement shows which characters it was given and in which order;
 //  - 96 dots per inch; two families: "Headless Sans" (charset 0) and "Headless Hebrew" (177).
 //
 // Drawing calls are kept as lines of text (Log); measurements are only counted
@@ -39,6 +41,8 @@ public:
         width_ = width;
         height_ = height;
     }
+    // From now on these characters are h pixels wide instead of h / 2 (none by default).
+    void SetWideCharacters(std::u16string wide) { wide_ = std::move(wide); }
     int Width() const override { return width_; }
     int Height() const override { return height_; }
 
@@ -98,6 +102,8 @@ private:
     std::string Name(ObjectHandle h) const;
     std::string Describe(const char16_t* text, int count) const;
 
+    int TextWidth(const char16_t* text, int count, int fontHeight) const;
+    std::u16string wide_;
     int width_;
     int height_;
     ObjectTable<Object> objects_;

@@ -1,7 +1,13 @@
 #include "platform/qt/qt_instance.h"
 
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <QByteArray>
 #include <QDir>
@@ -60,17 +66,83 @@ QtInstance::~QtInstance() {
     if (server_) server_->close();  // removes the socket file
 }
 
-std::string QtInstance::SocketPath(const std::string& name) {
-    QString dir = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
-    if (dir.isEmpty() || !QFileInfo(dir).isDir() || !QFileInfo(dir).isWritable())
-        dir = QDir::tempPath();
+namespace {
+
+// Room for a socket's path, its terminating zero included.
+constexpr std::size_t kSocketPathRoom = sizeof(sockaddr_un{}.sun_path);
+
+// A folder only this user can write: a real folder (no link), owned by the user, with no
+// rights for group or others.
+bool IsPrivateFolder(const std::string& dir) {
+    struct stat st {};
+    return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+// `<base>/vaelo-<uid>`, made private to the user when it is the user's own; "" with the reason
+// when the folder belongs to someone else, is a link, or cannot be made.
+std::string PrivateFolderIn(const std::string& base, std::string* why) {
+    if (base.empty() || base[0] != '/') {
+        *why = "no absolute temporary folder";
+        return {};
+    }
+    const std::string dir = base + (base.back() == '/' ? "" : "/") + "vaelo-" +
+                            std::to_string(static_cast<unsigned long>(::getuid()));
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        *why = dir + ": " + std::strerror(errno);
+        return {};
+    }
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
+        *why = dir + " is not a folder of this user";
+        return {};
+    }
+    // The user's own folder with loose rights (made by hand, or by an old umask) is tightened.
+    if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0) {
+        *why = dir + ": " + std::strerror(errno);
+        return {};
+    }
+    return dir;
+}
+
+}  // namespace
+
+std::string QtInstance::SocketPathIn(const std::string& name, const std::string& runtimeDir,
+                                     const std::string& tempDir, std::string* why) {
+    std::string reason;
     const std::string file =
-        FileSafe(name) + "-" + std::to_string(static_cast<unsigned long>(getuid()));
-    return (QDir(dir).absolutePath() + "/" + QString::fromStdString(file)).toStdString();
+        FileSafe(name) + "-" + std::to_string(static_cast<unsigned long>(::getuid()));
+    // The socket's path with its terminating zero must fit the address.
+    auto fits = [&](const std::string& dir) { return dir.size() + 1 + file.size() < kSocketPathRoom; };
+    // The runtime folder when it is private and short enough; else a private folder of the
+    // user's own in the temporary folder, then in /tmp (a long TMPDIR).
+    if (!runtimeDir.empty() && runtimeDir[0] == '/' && IsPrivateFolder(runtimeDir) && fits(runtimeDir))
+        return runtimeDir + (runtimeDir.back() == '/' ? "" : "/") + file;
+    for (const std::string& base : {tempDir, std::string("/tmp")}) {
+        const std::string dir = PrivateFolderIn(base, &reason);
+        if (dir.empty()) continue;
+        if (fits(dir)) return dir + "/" + file;
+        reason = dir + ": the path is too long for a socket name";
+    }
+    if (why) *why = reason;
+    return {};
+}
+
+std::string QtInstance::SocketPath(const std::string& name, std::string* why) {
+    return SocketPathIn(name, qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString(),
+                        QDir::tempPath().toStdString(), why);
 }
 
 bool QtInstance::Claim(const std::string& name, void (*onSecondStart)()) {
-    const QString path = QString::fromStdString(SocketPath(name));
+    std::string why;
+    const std::string where = SocketPath(name, &why);
+    if (where.empty()) {
+        // The rule cannot be kept safely: run, and say so rather than open a second window
+        // without a word.
+        std::fprintf(stderr, "vaelo: no single instance for this start: %s\n", why.c_str());
+        return true;
+    }
+    const QString path = QString::fromStdString(where);
     // Starts that race for the name take turns; a lock left by a dead process is broken by
     // QLockFile itself, and a lock that cannot be had at all does not stop this start.
     QLockFile lock(path + ".lock");
@@ -85,7 +157,9 @@ bool QtInstance::Claim(const std::string& name, void (*onSecondStart)()) {
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(path)) {
         // The name cannot be taken here (no such folder, no room): run without the lock rather
-        // than refuse to start.
+        // than refuse to start, and say so.
+        std::fprintf(stderr, "vaelo: no single instance for this start: cannot listen on %s: %s\n",
+                     where.c_str(), server->errorString().toLocal8Bit().constData());
         return true;
     }
     onSecondStart_ = onSecondStart;

@@ -9,7 +9,11 @@
 //  [X] Two starts racing for the name are serialised by a lock file beside the socket.
 //  [X] The socket is private to the user (file mode, and the name carries the user id); a
 //      socket another user listens on under the name is not obeyed.
-//  [ ] No lock at all when the runtime folder cannot be written: the start runs on its own.
+//  [X] The socket lives in a folder only the user can write, at a path that fits a socket
+//      name; a runtime folder that is not private or too long gives way to a private folder of
+//      the user's in the temporary folder.
+//  [X] When no such place exists, or the name cannot be listened on, the start runs on its own
+//      and says so on stderr.
 #pragma once
 
 #include <memory>
@@ -30,9 +34,14 @@ class QtInstance final : public SingleInstance {
 
     bool Claim(const std::string& name, void (*onSecondStart)()) override;
 
-    // Where the socket for `name` lives: the user's runtime folder (XDG_RUNTIME_DIR) or, without
-    // one, the temporary folder; the file name carries the user id.
-    static std::string SocketPath(const std::string& name);
+    // Where the socket for `name` lives: a folder only the user can write, and a path that fits
+    // a socket name (with the lock file's ".lock"). The user's runtime folder (XDG_RUNTIME_DIR)
+    // when it is private and short enough, else `vaelo-<uid>` in the temporary folder, made
+    // private (then the same in /tmp). "" with the reason in *why when there is no such place;
+    // the start then runs on its own and says so on stderr. The file name carries the user id.
+    static std::string SocketPath(const std::string& name, std::string* why = nullptr);
+    static std::string SocketPathIn(const std::string& name, const std::string& runtimeDir,
+                                    const std::string& tempDir, std::string* why);
 
     // How long a later start waits for the first one, in milliseconds.
     int connectTimeoutMs = 1000;

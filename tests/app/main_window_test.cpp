@@ -243,8 +243,16 @@ TEST_F(ReaderTest, OddStoredValuesStartOnADefault) {
     Start();
     EXPECT_EQ(Reader().bottomSection, 12u);
     EXPECT_EQ(Reader().lesson, 1);
-    // A row beyond the document is shown as its last page.
-    EXPECT_LE(Reader().mainView->topRow, Reader().mainView->maxTopRow);
+    // The stored row belonged to the page that does not exist: page 1 starts at its top.
+    EXPECT_EQ(Reader().mainView->topRow, 0);
+}
+
+TEST_F(ReaderTest, AStoredRowBeyondThePageShowsItsLastPage) {
+    platform_.settings.Write(kProgramKey, "Lesson", platform::SettingValue::Number(3));
+    platform_.settings.Write(kProgramKey, "LastPosition", platform::SettingValue::Number(60000));
+    Start();
+    EXPECT_EQ(Reader().lesson, 3);
+    EXPECT_EQ(Reader().mainView->topRow, Reader().mainView->maxTopRow);
 }
 
 TEST_F(ReaderTest, ASecondStartWakesTheFirstAndShowsNothing) {

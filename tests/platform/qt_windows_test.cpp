@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -629,6 +631,62 @@ TEST(QtInstanceTest, SocketLeftByACrashDoesNotBlock) {
 
     QtInstance instance;
     EXPECT_TRUE(instance.Claim(name, nullptr));
+}
+
+// The socket always lives in a folder only the user can write, at a path that fits a socket
+// name; where there is none, the start runs on its own and says so.
+TEST(QtInstanceTest, SocketStaysInAPrivateFolderThatFits) {
+    namespace fs = std::filesystem;
+    const fs::path base = fs::path("/tmp") / ("vaelo-inst-" + std::to_string(getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base / "tmp");
+    const std::string tmp = (base / "tmp").string();
+    const std::string mine = tmp + "/vaelo-" + std::to_string(getuid());
+    auto privateFolder = [](const std::string& dir) {
+        struct stat st {};
+        return lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 077) == 0 &&
+               st.st_uid == getuid();
+    };
+    // A private runtime folder of a fitting length is used as it is.
+    fs::create_directories(base / "run");
+    fs::permissions(base / "run", fs::perms::owner_all, fs::perm_options::replace);
+    EXPECT_EQ(QtInstance::SocketPathIn("Vaelo.Vaelo", (base / "run").string(), tmp, nullptr),
+              (base / "run").string() + "/Vaelo.Vaelo-" + std::to_string(getuid()));
+
+    const std::string longRun = (base / std::string(110, 'r')).string();
+    fs::create_directories(longRun);
+    fs::permissions(longRun, fs::perms::owner_all, fs::perm_options::replace);
+    const std::string openRun = (base / "open").string();
+    fs::create_directories(openRun);
+    fs::permissions(openRun, fs::perms::all, fs::perm_options::replace);
+    for (const std::string& run : {longRun, openRun, std::string(), std::string("relative")}) {
+        std::string why;
+        const std::string path = QtInstance::SocketPathIn("Vaelo.Vaelo", run, tmp, &why);
+        EXPECT_EQ(path, mine + "/Vaelo.Vaelo-" + std::to_string(getuid())) << run << ": " << why;
+        EXPECT_LT(path.size(), sizeof(sockaddr_un{}.sun_path));
+        EXPECT_TRUE(privateFolder(mine));
+    }
+    // The user's own folder left open to others is closed again before it is used.
+    fs::permissions(mine, fs::perms::all, fs::perm_options::replace);
+    EXPECT_EQ(QtInstance::SocketPathIn("Vaelo.Vaelo", "", tmp, nullptr).rfind(mine, 0), 0u);
+    EXPECT_TRUE(privateFolder(mine));
+    // A link in the folder's place is never followed: the next place (/tmp) is taken.
+    fs::remove_all(mine);
+    fs::create_directories(base / "elsewhere");
+    fs::create_directory_symlink(base / "elsewhere", mine);
+    EXPECT_EQ(QtInstance::SocketPathIn("Vaelo.Vaelo", "", tmp, nullptr).rfind(mine, 0), std::string::npos);
+
+    // No place fits a name this long: no path, a reason, and a claim that runs and says so.
+    const std::string huge(120, 'n');
+    std::string why;
+    EXPECT_EQ(QtInstance::SocketPathIn(huge, "", tmp, &why), "");
+    EXPECT_NE(why.find("too long"), std::string::npos) << why;
+    testing::QtTestApp();
+    ::testing::internal::CaptureStderr();
+    QtInstance instance;
+    EXPECT_TRUE(instance.Claim(huge, nullptr));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("no single instance"), std::string::npos);
+    fs::remove_all(base);
 }
 
 }  // namespace

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/resources.h"
 
@@ -51,6 +56,58 @@ TEST(ResourceContainer, MissingFileIsAnError) {
     std::string error;
     EXPECT_FALSE(ResourceContainer::ReadFile("/nonexistent/book.vres", &error));
     EXPECT_NE(error.find("/nonexistent/book.vres"), std::string::npos);
+}
+
+// What --book may be handed: every file that is not a regular container of a sane size is
+// refused with its reason before its bytes are read, so none of these hangs or fills memory.
+TEST(ResourceContainer, ReadFileRefusesWhatIsNoContainerFileBeforeReadingIt) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("vaelo-readfile-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    auto write = [&](const char* name, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return (dir / name).string();
+    };
+    const auto good = WriteResourceContainer({{{10, 1001}, {1, 2, 3, 4}}});
+    // A header that names more bytes than the file holds: the file is cut short.
+    auto claimsMore = good;
+    claimsMore[16] = 0x00;
+    claimsMore[17] = 0x10;  // size 4096
+    // A huge file costs nothing: it is sparse, and refused by its size alone.
+    const std::string huge = write("huge.vrsc", good);
+    ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(kMaxContainerFileSize + 1)), 0);
+    const std::string fifo = (dir / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        const char* says;
+    } const cases[] = {
+        {dir.string(), "a folder"},
+        {"/dev/zero", "a character device"},
+        {fifo, "a pipe"},
+        {huge, "at most"},
+        {write("cut.vrsc", claimsMore), "cut short"},
+        {write("text.vrsc", {'h', 'e', 'l', 'l', 'o', ' ', 'b', 'o', 'o', 'k'}), "bad signature"},
+        {write("tiny.vrsc", {'V', 'R'}), "bad signature"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ResourceContainer::ReadFile(c.path, &error)) << c.path;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.path << ": " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+    // Bytes after the last resource are allowed, and the good file reads.
+    auto trailing = good;
+    trailing.push_back(0xEE);
+    for (const auto& bytes : {good, trailing}) {
+        std::string error;
+        auto c = ResourceContainer::ReadFile(write("good.vrsc", bytes), &error);
+        ASSERT_TRUE(c) << error;
+        EXPECT_EQ(c->Find(ResourceType::RawData, 1001)->size(), 4u);
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -52,6 +52,9 @@ TEST(UiResources, DamagedSourcesSayWhereAndWhy) {
         {"size 2 2\n. #FFFFFF\nrows\n..\n", "fewer rows"},
         {"size 2 1\n. FFFFFF\n", "line 2"},
         {"width 2\n", "line 1"},
+        // No size line at all is no bitmap (it would be stored as a 0 by 0 one nobody reads).
+        {"# only a comment", "size WIDTH HEIGHT expected"},
+        {"", "size WIDTH HEIGHT expected"},
     };
     for (const auto& c : bitmaps) {
         std::string error;

@@ -62,7 +62,9 @@ TEST_F(DemoBook, BuildsToTheSameBytesEveryTime) {
 
 TEST_F(DemoBook, PassesCheckAndHoldsEveryArticle) {
     BookReader book(Container(*built_));
-    EXPECT_EQ(CheckBook(book), std::vector<std::string>{});
+    std::vector<std::string> warnings;
+    EXPECT_EQ(CheckBook(book, &warnings), std::vector<std::string>{});
+    EXPECT_EQ(warnings, std::vector<std::string>{});
     std::size_t total = 0, largest = 0, smallest = SIZE_MAX;
     for (int n = 1; n <= content::kLastArticle; ++n) {
         int status = 0;
@@ -202,6 +204,34 @@ TEST(Book, MissingArticlesAndStrayFilesAreReported) {
     EXPECT_EQ(errors[0], (dir / ArticleFile(17)).string() + ":1: article 17 is missing (cannot read the file)");
     EXPECT_EQ(errors[1], (dir / "articles" / "261.txt").string() + ":1: not an article of the book (001.txt to 260.txt)");
     fs::remove_all(dir);
+}
+
+// check refuses what the reader cannot use and only warns about what it reads past or ignores.
+TEST(Check, RefusesWhatTheReaderCannotUseAndWarnsAboutTheRest) {
+    struct Case {
+        const char* what;
+        bool index;
+        Bytes data;
+        std::size_t problems, warnings;
+    } const cases[] = {
+        {"article ending in its own zero flags byte", false, {0x01, 0x00, 'a', 0, 0}, 0, 0},
+        {"article with bytes after its end", false, {0x01, 0x00, 'a', 0, 0, 0x01}, 0, 1},
+        {"record without its own zero", false, {0x01, 0x00, 'a', 'b'}, 0, 1},
+        {"rule holding text", false, {0x01, 0x00, 'a', 0, 0x07, 10, 'x', 0}, 0, 1},
+        {"first record empty", false, {0x01, 0x00, 0, 0x01, 0x00, 'a', 0}, 1, 0},
+        {"no record at all", false, {0}, 1, 0},
+        {"index ending in a three-byte end record", true, {0x01, 0x40, 0x81, 0, 'a', 0, 0, 0, 0}, 0, 0},
+        {"index ending in its five-byte end record", true, {0x01, 0x40, 0x81, 0, 'a', 0, 0, 0, 0, 0, 0}, 0, 0},
+        {"index with bytes after its end record", true, {0x01, 0x40, 0x81, 0, 'a', 0, 0, 0, 0, 0, 0, 9}, 0, 1},
+        {"index cut short in a record", true, {0x01, 0x40, 0x81, 0, 'a', 0, 0x02, 0x40, 0x81, 0, 'b'}, 0, 1},
+        {"index whose first title is empty", true, {0x01, 0x40, 0x81, 0, 0, 0, 0, 0}, 1, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> warnings;
+        const auto problems = c.index ? IndexProblems(c.data, &warnings) : DocumentProblems(c.data, &warnings);
+        EXPECT_EQ(problems.size(), c.problems) << c.what << (problems.empty() ? "" : ": " + problems[0]);
+        EXPECT_EQ(warnings.size(), c.warnings) << c.what << (warnings.empty() ? "" : ": " + warnings[0]);
+    }
 }
 
 TEST_F(DemoBook, CheckNamesTheLoadStatusOfADamagedArticle) {

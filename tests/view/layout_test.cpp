@@ -61,11 +61,27 @@ const LayoutCase kLayoutCases[] = {
      {{0x01, 63, "aa"}},
      {"2+2 x=0 w=12 h=12 f=0x01"},
      1},
+    {"an indent exactly as wide as the view starts again at 0",
+     62,
+     {{0x01, 62, "aa"}},
+     {"2+2 x=0 w=12 h=12 f=0x01"},
+     1},
     {"hanging first word",
      60,
      {{0x01, 0x42, "ab cd ef gh"}},
      {"2+5 x=14 w=30 hang=12 h=12 f=0x01", "11+2 x=14 w=12 h=12 f=0x01"},
      2},
+    {"hang columns of codes 2 and 3: three and four half character widths",
+     60,
+     {{0x01, 0x82, "ab cd ef gh"}, {0x01, 0xC2, "ab cd ef gh"}},
+     {"2+5 x=20 w=30 hang=18 h=12 f=0x01", "11+2 x=20 w=12 h=12 f=0x01",
+      "16+5 x=26 w=30 hang=24 h=12 f=0x01", "25+2 x=26 w=12 h=12 f=0x01"},
+     4},
+    {"a first record starting with a space hangs: nothing before it to continue",
+     60,
+     {{0x01, 0x42, " ab cd ef"}},
+     {"3+5 x=14 w=30 hang=12 h=12 f=0x01"},
+     1},
     {"hanging first word of a reversed record",
      60,
      {{0x31, 0x42, "hg fe dc ba"}},
@@ -81,6 +97,16 @@ const LayoutCase kLayoutCases[] = {
      {{0x01, 0x42, "ab cd"}, {0x07, 100, ""}, {0x01, 0x45, " ef gh"}},
      {"2+2 x=14 w=12 hang=12 h=12 f=0x01", "10+0 x=0 w=60 h=12 f=0x07",
       "14+5 x=17 w=30 h=12 f=0x01"},
+     3},
+    {"a centred rule shorter than the view stands in the middle",
+     60,
+     {{0x47, 20, ""}, {0x01, 0, "a"}},
+     {"2+0 x=20 w=20 h=12 f=0x47", "5+1 x=0 w=6 h=12 f=0x01"},
+     2},
+    {"a rule takes the row height of the text before it",
+     60,
+     {{0x04, 0, "aa"}, {0x07, 30, ""}, {0x01, 0, "b"}},
+     {"2+2 x=0 w=20 h=20 f=0x04", "7+0 x=0 w=30 h=20 f=0x07", "10+1 x=0 w=6 h=12 f=0x01"},
      3},
     {"rules: pixels, percent, cut to the width, and 0",
      240,
@@ -123,6 +149,19 @@ TEST_P(LayoutCases, FillsTheLineTable) {
 
 INSTANTIATE_TEST_SUITE_P(View, LayoutCases, ::testing::ValuesIn(kLayoutCases),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// Widths and fits are taken over the stored order, whatever the Reverse setting: with a wide
+// first letter, measuring the reversed string would fit one character less.
+TEST_F(ViewTest, MeasuresTheStoredOrderWithReverseInForce) {
+    surface.SetWideCharacters(u"\u05D0");  // 'a' under the Hebrew letter base
+    for (const bool reverse : {false, true}) {
+        Open(60, 100);
+        letters = {content::kBaseUnicode, reverse};
+        ASSERT_EQ(Layout({{0x01, 0, "bbbbbbbbaa"}}), 0);
+        EXPECT_EQ(Lines(*view), (std::vector<std::string>{"2+9 x=0 w=60 h=12 f=0x01", "11+1 x=0 w=12 h=12 f=0x01"}))
+            << "reverse " << reverse;
+    }
+}
 
 TEST_F(ViewTest, MaxTopRowLeavesTheLastPageFull) {
     // Ten 20 px rows in 100 px.

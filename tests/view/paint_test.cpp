@@ -104,12 +104,35 @@ TEST_F(ViewTest, PaintsHangWordsRulesAndStyleColours) {
     EXPECT_EQ(surface.GetTextMetrics().height, 10);
 }
 
+// A hang word never loses the start of its reading order, which in a reversed record is its
+// last stored byte: a word wider than its column widens the column for that line (later lines
+// keep the column), and a word wider than the whole line keeps its stored end.
+TEST_F(ViewTest, AHangWordWiderThanItsColumnIsShownFromItsStart) {
+    Open(60, 100);
+    ASSERT_EQ(Layout({{0x31, 0x42, "xx fe dc cba"}}), 0);
+    EXPECT_EQ(testing::Lines(*view),
+              (std::vector<std::string>{"5+5 x=10 w=30 hang=18 h=12 f=0x31", "2+2 x=34 w=12 h=12 f=0x31"}));
+    surface.ClearLog();
+    EXPECT_EQ(PaintView(view.get(), false), 0);
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{Text(40, 0, 58, 12, kBlackText, "cba"),
+                                                 Text(10, 0, 40, 12, kBlackText, "fe dc"),
+                                                 Text(34, 12, 46, 24, kBlackText, "xx")}));
+
+    Open(30, 100);
+    ASSERT_EQ(Layout({{0x31, 0x40, "x abcdefgh"}}), 0);
+    surface.ClearLog();
+    EXPECT_EQ(PaintView(view.get(), false), 0);
+    ASSERT_FALSE(Drawn().empty());
+    EXPECT_EQ(Drawn().front(), Text(0, 0, 30, 12, kBlackText, "defgh"));
+}
+
 struct MatchCase {
     const char* what;
     std::vector<Record> records;
     content::LetterOptions letters;
     std::uint16_t markStart, markEnd;
     std::vector<std::string> highlighted;
+    int height = 100;
 };
 
 const content::LetterOptions kPlain{content::kBaseLatin, false};
@@ -140,6 +163,19 @@ const MatchCase kMatchCases[] = {
      11,
      13,
      {Text(46, 0, 58, 12, kMatch, "ba")}},
+    {"each line's match is measured in that line's font",
+     {{0x01, 0, "aa bb"}, {0x04, 0, "cc dd"}},
+     kPlain,
+     5,
+     13,
+     {Text(18, 0, 30, 12, kMatch, "bb"), Text(0, 12, 30, 32, kMatch, "cc ")}},
+    {"a line that does not fit below the page is not highlighted",
+     {{0x01, 0, "aa"}, {0x01, 0, "bb"}},
+     kPlain,
+     7,
+     9,
+     {},
+     20},
     {"with Reverse on, the highlight stands on the mirrored characters",
      {{0x01, 0, "abcdef"}},
      {content::kBaseUnicode, true},
@@ -152,7 +188,7 @@ class MatchCases : public ViewTest, public ::testing::WithParamInterface<MatchCa
 
 TEST_P(MatchCases, DrawsTheMatchBlueOnYellow) {
     const MatchCase& c = GetParam();
-    Open(60, 100);
+    Open(60, c.height);
     letters = c.letters;
     ASSERT_EQ(Layout(c.records), 0);
     view->markStart = c.markStart;

@@ -25,6 +25,7 @@ const ScrollCase kScrollCases[] = {
     {"past the rows means the largest top row", 0, 20, 12, 100, true, kScrollMoved, 12},
     {"without the end rule one row past it", 12, 20, 12, 1, false, kScrollMoved, 13},
     {"without the end rule, not past the rows", 20, 20, 12, 1, false, kScrollUnchanged, 20},
+    {"without the end rule, down to the row count itself", 19, 20, 12, 1, false, kScrollMoved, 20},
     {"up from past the end works", 5, 20, 3, -2, true, kScrollMoved, 3},
 };
 
@@ -50,6 +51,12 @@ TEST_F(ViewTest, ScrollRepaintsOnlyWhenTheRowChanges) {
     EXPECT_TRUE(Drawn().empty());
     EXPECT_EQ(ScrollView(view.get(), 1, true, true), 0);
     EXPECT_EQ(Drawn().front(), "FillRect [0,0,60,24] 0xFFFFFF");
+    // At the end of the pane (row 1 is the largest top row) a step down paints nothing.
+    ASSERT_EQ(view->topRow, view->maxTopRow);
+    surface.ClearLog();
+    EXPECT_EQ(ScrollView(view.get(), 1, true, true), kScrollUnchanged);
+    EXPECT_EQ(ScrollView(view.get(), 0, true, true), kScrollUnchanged);
+    EXPECT_TRUE(Drawn().empty());
     EXPECT_EQ(ScrollView(nullptr, 1, true, true), result::kMissing);
 }
 
@@ -75,6 +82,12 @@ TEST_F(ViewTest, ScrollToOffsetFindsTheLineHoldingIt) {
         EXPECT_EQ(ScrollToOffset(view.get(), c.offset), c.found) << c.offset;
         EXPECT_EQ(view->topRow, c.topRow) << c.offset;
     }
+    // A blank row counts as a row: "cc" stands at row 3, below "aa", its blank row and "bb".
+    Open(60, 24);
+    ASSERT_EQ(Layout({{0x81, 0, "aa"}, {0x01, 0, "bb"}, {0x01, 0, "cc"}, {0x01, 0, "dd"}, {0x01, 0, "ee"}}), 0);
+    ASSERT_EQ(view->maxTopRow, 4);
+    EXPECT_EQ(ScrollToOffset(view.get(), 12), 1);
+    EXPECT_EQ(view->topRow, 3);
 }
 
 TEST_F(ViewTest, SearchResumesFromTheTopLineOrTheMatch) {
@@ -93,6 +106,7 @@ TEST_F(ViewTest, SearchResumesFromTheTopLineOrTheMatch) {
         {"match below the top line", 1, 19, 21, 15},
         {"from the blank top row, the line below it", 2, 21, 23, 20},
         {"at the largest top row without a match: still the top line", 2, 0, 0, 27},
+        {"at the largest top row with the match above: just before the match", 2, 7, 9, 6},
         {"match at the last line's first byte: nothing after it", 3, 19, 21, 30},
         {"past the last line: nothing left to search here", 4, 0, 0, 30},
     };

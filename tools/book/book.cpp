@@ -154,22 +154,27 @@ bool UnbuildBook(BookReader& book, const fs::path& out, std::string* error) {
     return true;
 }
 
-std::vector<std::string> CheckBook(BookReader& book) {
+std::vector<std::string> CheckBook(BookReader& book, std::vector<std::string>* warnings) {
     std::vector<std::string> problems;
+    auto warn = [&](std::string w) {
+        if (warnings) warnings->push_back(std::move(w));
+    };
     for (int n = 1; n <= content::kLastArticle + 1; ++n) {
         const bool index = n > content::kLastArticle;
         const int number = index ? content::kIndexArticleNumber : n;
         const std::string name = ArticleName(number);
         const auto id = static_cast<std::uint16_t>(index ? kIndexResourceId : content::kArticleResourceBase + n);
-        // The header as the compiler writes it; the loader is more forgiving, so check it here.
+        // The header as the compiler writes it. The loader reads neither blockLength (beyond
+        // its floor of 5) nor the bytes past packedLength, and cuts a packedLength that runs
+        // past the resource, so a mismatch is worth a warning only.
         if (auto r = book.Container().Find(ResourceType::RawData, id);
             r && r->size() >= content::kArticleHeaderSize) {
             const std::size_t packed = BigEndian16(r->data() + 6);
             if (BigEndian16(r->data()) != ((r->size() - 6) & 0xFFFF))
-                problems.push_back(name + ": blockLength does not match the resource size");
+                warn(name + ": blockLength does not match the resource size");
             if (packed + content::kArticleHeaderSize + content::kArticleTrailerSize != r->size())
-                problems.push_back(name + ": packedLength " + std::to_string(packed) +
-                                   " does not match the resource size " + std::to_string(r->size()));
+                warn(name + ": packedLength " + std::to_string(packed) +
+                     " does not match the resource size " + std::to_string(r->size()));
         }
         int status = 0;
         auto text = book.Load(number, &status);
@@ -177,8 +182,18 @@ std::vector<std::string> CheckBook(BookReader& book) {
             problems.push_back(name + ": " + content::LoadStatusName(status));
             continue;
         }
-        for (const auto& p : index ? IndexProblems(*text) : DocumentProblems(*text))
+        std::vector<std::string> notes;
+        for (const auto& p : index ? IndexProblems(*text, &notes) : DocumentProblems(*text, &notes))
             problems.push_back(name + ": " + p);
+        for (auto& w : notes) warn(name + ": " + w);
+        if (number == content::kFirstArticle) {
+            content::Document doc{platform::HeapAllocArray<std::uint8_t>(text->size() + 2),
+                                  static_cast<std::uint32_t>(text->size())};
+            std::copy(text->begin(), text->end(), doc.block.get());
+            doc.block[text->size()] = doc.block[text->size() + 1] = 0;
+            if (!content::ShowsSomething(doc))
+                problems.push_back(name + ": shows nothing (no word and no rule): the reader refuses the book");
+        }
     }
     return problems;
 }

@@ -1,5 +1,6 @@
 #include "tools/book/book_source.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <vector>
@@ -258,6 +259,9 @@ bool WalkDocument(std::span<const std::uint8_t> doc, std::vector<Record>& record
     std::size_t pos = 0;
     while (pos < doc.size()) {
         if (doc[pos] == 0) {
+            // The document's own zero flags byte, with nothing after it, ends it as the loader's
+            // zero would.
+            if (pos + 1 == doc.size()) break;
             why = "an end record at offset " + std::to_string(pos) + " with " +
                   std::to_string(doc.size() - pos - 1) + " bytes after it that are never read";
             return false;
@@ -571,30 +575,52 @@ std::string DescribeIndex(std::span<const std::uint8_t> list) {
     return out;
 }
 
-std::vector<std::string> DocumentProblems(std::span<const std::uint8_t> document) {
+std::vector<std::string> DocumentProblems(std::span<const std::uint8_t> document,
+                                          std::vector<std::string>* warnings) {
     std::vector<std::string> problems;
+    auto warn = [&](std::string w) {
+        if (warnings) warnings->push_back(std::move(w));
+    };
     if (document.empty() || document[0] == 0) {
         problems.push_back("no records: the first flags byte is 0");
         return problems;
     }
     std::vector<Record> records;
     std::string why;
-    if (!WalkDocument(document, records, why)) problems.push_back(why);
+    // The loader's zero ends whatever the walk could not: the reader shows the records before.
+    if (!WalkDocument(document, records, why)) warn(why);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const Record& r = records[i];
         if (IsRule(r.flags) && !r.text.empty())
-            problems.push_back("the rule at offset " + std::to_string(r.offset) + " holds text");
+            warn("the rule at offset " + std::to_string(r.offset) + " holds text, which is never shown");
         if (i == 0 && !IsRule(r.flags) && r.text.empty())
             problems.push_back("the first record's text is empty: the reader refuses the article");
     }
     return problems;
 }
 
-std::vector<std::string> IndexProblems(std::span<const std::uint8_t> index) {
+std::vector<std::string> IndexProblems(std::span<const std::uint8_t> list,
+                                       std::vector<std::string>* warnings) {
     std::vector<std::string> problems;
     std::vector<IndexEntry> entries;
-    std::string why;
-    if (!WalkIndex(index, entries, why)) problems.push_back(why);
+    std::uint32_t stop = 0;
+    const auto how = index::WalkIndex(list, [&](const index::IndexRecord& r) {
+        entries.push_back({r.offset, r.key, r.flags, r.level,
+                           Bytes(list.begin() + r.titleOffset, list.begin() + r.titleOffset + r.titleLength)});
+        return true;
+    }, &stop);
+    // Only the byte at offset 2 of the end record is read: an end record of three bytes is
+    // whole, and the reader stops at a record cut short as at an end. What lies beyond is
+    // never read.
+    if (warnings) {
+        if (how == index::RecordRead::CutShort)
+            warnings->push_back("the record at offset " + std::to_string(stop) +
+                                " runs past the end of the data; the index ends before it");
+        else if (list.size() - stop > kIndexEndRecord ||
+                 std::any_of(list.begin() + stop, list.end(), [](std::uint8_t b) { return b != 0; }))
+            warnings->push_back("the end record at offset " + std::to_string(stop) + " is followed by " +
+                                std::to_string(list.size() - stop - 3) + " bytes that are never read");
+    }
     if (entries.empty() || entries[0].title.empty())
         problems.push_back("the first record is missing or has an empty title: the index view refuses it");
     TreeProblems(entries, problems, nullptr, "");

@@ -38,9 +38,12 @@ std::string DescribeIndex(std::span<const std::uint8_t> index);
 // An index title's stored bytes in reading order, as UTF-8.
 std::string IndexTitleText(std::span<const std::uint8_t> stored);
 
-// Problems of a document or index that the reader would trip on, one message each; empty when
-// it is sound.
-std::vector<std::string> DocumentProblems(std::span<const std::uint8_t> document);
-std::vector<std::string> IndexProblems(std::span<const std::uint8_t> index);
+// Problems of a document or index that the reader cannot use, one message each; empty when it
+// is sound. What the reader uses but does not read whole (bytes after the end, a rule's text,
+// a record cut short by the end) goes to *warnings when given.
+std::vector<std::string> DocumentProblems(std::span<const std::uint8_t> document,
+                                          std::vector<std::string>* warnings = nullptr);
+std::vector<std::string> IndexProblems(std::span<const std::uint8_t> index,
+                                       std::vector<std::string>* warnings = nullptr);
 
 }  // namespace vaelo::booktool

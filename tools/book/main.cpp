@@ -8,6 +8,7 @@
 //   vaelo-book index FILE [--bookmarks A,B,...] [--reveal N]
 //                                     the table of contents as the dialog shows it
 //   vaelo-book render-index FILE --width W --height H [--reveal N] [--bookmarks A,B] -o out.png
+#include <QGuiApplication>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -18,6 +19,8 @@
 #include "tools/book/book.h"
 #include "tools/book/book_source.h"
 #include "tools/book/index_command.h"
+#include "platform/qt/qt_surface.h"
+#include "tools/render/hang_labels.h"
 #include "tools/render/render_command.h"
 #include "tools/render/render_index_command.h"
 
@@ -108,6 +111,22 @@ int Dump(const std::string& file, const std::string& which, bool raw) {
     return std::cout ? 0 : 1;
 }
 
+// Hang words wider than their column at the reader's default font size, measured with the
+// fonts the reader draws with.
+void HangLabelWarnings(BookReader& book, std::vector<std::string>& warnings) {
+    auto app = tools::EnsureGuiApplication();
+    platform::qt::QtSurface surface(480, 480);
+    for (int n = content::kFirstArticle; n <= content::kLastArticle; ++n) {
+        const auto bytes = book.Container().Find(platform::ResourceType::RawData,
+                                                 static_cast<std::uint16_t>(content::kArticleResourceBase + n));
+        if (!bytes) continue;
+        int status = 0;
+        const content::Document doc = content::UnpackArticle(*bytes, &status);
+        for (const auto& w : tools::WideHangLabels(doc, surface))
+            warnings.push_back("article " + std::to_string(n) + ": " + w);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,8 +163,11 @@ int main(int argc, char** argv) {
         auto container = Open(positional[0]);
         if (!container) return 1;
         BookReader book(std::move(*container));
-        const auto problems = CheckBook(book);
+        std::vector<std::string> warnings;
+        const auto problems = CheckBook(book, &warnings);
+        HangLabelWarnings(book, warnings);
         for (const auto& p : problems) std::cout << positional[0] << ": " << p << "\n";
+        for (const auto& w : warnings) std::cout << positional[0] << ": warning: " << w << "\n";
         if (problems.empty()) std::cout << positional[0] << ": 260 articles and the index are sound\n";
         return problems.empty() ? 0 : 1;
     }

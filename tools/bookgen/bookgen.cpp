@@ -7,6 +7,7 @@
 // notes, lists with hanging first words and rules. The even article after a page is its
 // commentary: numbered entries that quote a few words of the page and explain them. Between
 // them the book shows every paragraph style and layout case the reader knows.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +70,16 @@ std::size_t CodePoints(const std::string& s) {
     std::size_t n = 0;
     for (unsigned char c : s) n += (c & 0xC0) != 0x80;
     return n;
+}
+
+// The hang code for a label: at least `wanted`, and enough for the column to hold the label at
+// the default size. A column of code N is N + 1 half maximum character widths, and a letter or
+// mark of the book is no wider than half the font's widest character, so a label of c
+// characters needs code c − 1. A label of more than four characters fits no code; the reader
+// then widens the column for its line.
+int HangCodeFor(const std::string& label, int wanted) {
+    const int needed = static_cast<int>(CodePoints(label)) - 1;
+    return std::clamp(std::max(wanted, needed), 1, 3);
 }
 
 bool IsFeminine(const std::string& name) {
@@ -242,10 +253,12 @@ std::string Page(int page, std::size_t target, std::vector<std::string>& lemmas,
             } else if (kind == 1) {
                 a.Text("small blank indent=" + std::to_string(4 + rng.Below(12)), "הערה: " + w.Prose(1 + rng.Below(2)));
             } else if (kind == 2) {
-                const int hang = 1 + static_cast<int>(rng.Below(3));
+                const int wanted = 1 + static_cast<int>(rng.Below(3));
                 const std::size_t items = 2 + rng.Below(3);
                 for (std::size_t k = 1; k <= items; ++k) {
-                    a.Text("hang=" + std::to_string(hang), Gematria(static_cast<int>(k)) + " " + w.Prose(1 + rng.Below(3)));
+                    const std::string label = Gematria(static_cast<int>(k));
+                    const int hang = HangCodeFor(label, wanted);
+                    a.Text("hang=" + std::to_string(hang), label + " " + w.Prose(1 + rng.Below(3)));
                     if (rng.Chance(40)) a.Text("hang=" + std::to_string(hang) + " cont", w.Prose(1 + rng.Below(2)));
                 }
             } else if (kind == 3) {
@@ -290,8 +303,8 @@ std::string Commentary(int page, std::size_t target, const std::vector<std::stri
             pos = end + 1;
         }
         if (lemma.empty()) lemma = std::string(rng.Pick(kTopics));
-        const int hang = 1 + static_cast<int>(rng.Below(3));
         const std::string number = Gematria(entry) + ".";
+        const int hang = HangCodeFor(number, 1 + static_cast<int>(rng.Below(3)));
         // Attribute words stand in the order that unbuild writes them: flags, indent, hang.
         a.Text(std::string(rng.Chance(30) ? "blank " : "") + "hang=" + std::to_string(hang),
                number + " \"" + lemma + "\" - " + w.Prose(1 + rng.Below(4)));

@@ -1,5 +1,7 @@
 #include "tools/render/render_command.h"
 
+#include "tools/render/hang_labels.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <charconv>
@@ -58,15 +60,6 @@ class Installed {
     platform::Services previous_;
 };
 
-// Qt needs an application object for fonts; a command-line run has none, and no display.
-std::unique_ptr<QGuiApplication> EnsureGuiApplication() {
-    if (QCoreApplication::instance() != nullptr) return nullptr;
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "vaelo-book";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "vaelo-book render: %s\n", message.c_str());
