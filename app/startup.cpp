@@ -42,6 +42,7 @@ platform::WindowId InitInstance() {
         platform::InstanceClaim::kAnotherRuns)
         return platform::kNoWindow;
     LoadSettings();
+    if (Reader().shutDownDone) return platform::kNoWindow;  // memory ran out while reading them
     SetCurrentArticle(0);
     MendStoredValues();
     if (!p.windows->RegisterClass({kWindowClass, MainWindowProc, 101, kWhite, true})) return platform::kNoWindow;
