@@ -165,5 +165,28 @@ TEST_F(EndingTest, ArticleChangesAndLeavingTheWindowAreSavedAtOnceEachChangeOnce
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(EndingTest, AnExitFromInsideTheLoopSavesThePlace) {
+    // The display connection breaks and the platform calls exit() between two messages.
+    const auto dir = std::filesystem::temp_directory_path() / ("vaelo-exit-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const std::string path = (dir / "settings.vreg").string();
+    EXPECT_EXIT(
+        {
+            platform::FileSettingsStore file(path);
+            platform::Current().settings = &file;
+            Start();
+            Key(platform::key::kRight);
+            Key(platform::key::kPageDown);
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(1), "");
+    platform::FileSettingsStore saved(path);
+    EXPECT_EQ(saved.Read(kProgramKey, "Lesson"), SettingValue::Number(3));
+    auto row = saved.Read(kProgramKey, "LastPosition");
+    ASSERT_TRUE(row);
+    EXPECT_GT(row->number, 0u);
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace vaelo::testing
