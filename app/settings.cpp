@@ -168,11 +168,12 @@ void SetCurrentArticle(std::uint16_t article) {
 
 namespace {
 
-// Every value, in the order of the end of a run.
-void WriteReaderState() {
+// Every value, in the order of the end of a run. The end of a run flushes them to disk; a
+// checkpoint only has to outlive the program, which saves the flush (see SaveReaderState).
+void WriteReaderState(bool toDisk) {
     ReaderState& s = Reader();
     auto* store = platform::Current().settings;
-    if (store) store->Hold();
+    if (store) store->Hold(toDisk);
     if (s.searchString[0] != 0) {
         s.searchString[kSearchStringSize - 1] = 0;  // the write reads up to a zero byte
         WriteByteString("SearchString", s.searchString);
@@ -197,7 +198,7 @@ void WriteReaderState() {
 
 void SaveReaderState() {
     const ReaderState& s = Reader();
-    if (s.settingsLoaded && !s.shutDownDone) WriteReaderState();
+    if (s.settingsLoaded && !s.shutDownDone) WriteReaderState(false);
 }
 
 void ShutDown() {
@@ -206,7 +207,7 @@ void ShutDown() {
     s.shutDownDone = true;
     for (auto& icon : s.indexIcons) icon.reset();
     s.indexIconsLoaded = false;
-    if (s.settingsLoaded) WriteReaderState();
+    if (s.settingsLoaded) WriteReaderState(true);
     if (s.mainView) {
         if (s.activeView == s.mainView.get()) s.activeView = nullptr;
         view::ReleaseTextView(s.mainView);

@@ -40,8 +40,9 @@ void SetCurrentArticle(std::uint16_t article);
 void ShutDown();
 // Writes every value as ShutDown does, without ending anything, so that a reader that is
 // killed later (the display gone, the session over) loses nothing it had saved. The store
-// writes its file only when a value changed. Does nothing before the settings are fully read
-// or after ShutDown.
+// writes its file only when a value changed, and without waiting for the disk: the file is
+// replaced whole as always, and the end of the run flushes it. Does nothing before the
+// settings are fully read or after ShutDown.
 void SaveReaderState();
 // The allocation that ends the program in order when memory runs out: on failure it says so,
 // runs ShutDown and returns nothing.

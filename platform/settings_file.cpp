@@ -375,9 +375,21 @@ bool FileSettingsStore::Write(const std::string& keyPath, const std::string& nam
 
 bool FileSettingsStore::Commit() {
     held_ = false;
-    if (!dirty_) return canSave_;
+    const bool toDisk = toDisk_;
+    toDisk_ = true;
+    if (!dirty_) {
+        // A checkpoint that nothing followed is flushed now, at the end of the run.
+        if (toDisk && unflushed_ && canSave_) {
+            const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                if (::fsync(fd) == 0) unflushed_ = false;
+                ::close(fd);
+            }
+        }
+        return canSave_;
+    }
     dirty_ = false;
-    return Save();
+    return Save(toDisk);
 }
 
 namespace {
@@ -394,16 +406,17 @@ int CreateOwnTemporary(const std::string& base, std::string& name) {
     return -1;
 }
 
-// Writes `text` to a new file of its own, flushes it and renames it to `target`; the target
-// is untouched unless the whole text reached the disk.
-bool ReplaceWith(const std::string& target, const std::string& text, std::string& error) {
+// Writes `text` to a new file of its own, flushes it (unless !toDisk) and renames it to
+// `target`; the target is untouched unless the whole text was written.
+bool ReplaceWith(const std::string& target, const std::string& text, std::string& error,
+                 bool toDisk = true) {
     std::string tmp;
     const int fd = CreateOwnTemporary(target, tmp);
     if (fd < 0) {
         error = "cannot create a file beside " + target + ": " + std::strerror(errno);
         return false;
     }
-    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, text) && (!toDisk || ::fsync(fd) == 0);
     if (!ok) error = std::string("cannot write ") + tmp + ": " + std::strerror(errno);
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -451,14 +464,15 @@ bool FileSettingsStore::KeepDamagedCopy() {
     return ok && ReplaceWith(path_ + ".damaged", text, lastError_);
 }
 
-bool FileSettingsStore::Save() {
+bool FileSettingsStore::Save(bool toDisk) {
     if (!canSave_) return false;
     MakeParents(path_);
     if (keepDamagedCopy_) {
         if (!KeepDamagedCopy()) return false;  // tried again at the next save
         keepDamagedCopy_ = false;
     }
-    if (!ReplaceWith(path_, Format(keys_), lastError_)) return false;
+    if (!ReplaceWith(path_, Format(keys_), lastError_, toDisk)) return false;
+    unflushed_ = !toDisk;
     lastError_.clear();
     return true;
 }

@@ -26,7 +26,10 @@ public:
     // A value equal to the one stored is not written again.
     bool Write(const std::string& keyPath, const std::string& name,
                const SettingValue& value) override;
-    void Hold() override { held_ = true; }
+    void Hold(bool toDisk = true) override {
+        held_ = true;
+        toDisk_ = toDisk;
+    }
     bool Commit() override;
 
     const std::string& Path() const { return path_; }
@@ -66,7 +69,7 @@ public:
 
 private:
     FileSettingsStore(std::string path, std::string note);
-    bool Save();
+    bool Save(bool toDisk = true);
     bool KeepDamagedCopy();
 
     std::string path_;
@@ -78,6 +81,8 @@ private:
     bool canSave_ = true;
     bool keepDamagedCopy_ = false;
     bool held_ = false;
+    bool toDisk_ = true;      // the held writes are flushed to disk before the rename
+    bool unflushed_ = false;  // the file in place was written without the flush
     bool dirty_ = false;
 };
 

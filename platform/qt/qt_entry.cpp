@@ -56,6 +56,8 @@ int RunOnQt(int argc, char** argv, ResourceContainer resources,
         QtDesktop desktop(&platform.messageBoxes);
         desktop.windows.QuitOnSignals();
         code = reader(args);
+        if (platform.settings.CanSave() && !platform.settings.LastError().empty())
+            std::cerr << "vaelo: the settings could not be saved: " << platform.settings.LastError() << "\n";
     }
     return code;
 }
