@@ -364,12 +364,12 @@ std::vector<std::string> FileSettingsStore::Report() const {
 
 bool FileSettingsStore::Write(const std::string& keyPath, const std::string& name,
                               const SettingValue& value) {
-    if (Read(keyPath, name) == value && !keepDamagedCopy_) return canSave_;
+    // dirty_: the file is behind what is held in memory (a write is held, or the last one
+    // failed), so even an unchanged value writes the file.
+    if (Read(keyPath, name) == value && !keepDamagedCopy_ && !dirty_) return canSave_;
     MemorySettingsStore::Write(keyPath, name, value);
-    if (held_) {
-        dirty_ = true;
-        return canSave_;
-    }
+    dirty_ = true;
+    if (held_) return canSave_;
     return Save();
 }
 
@@ -388,7 +388,6 @@ bool FileSettingsStore::Commit() {
         }
         return canSave_;
     }
-    dirty_ = false;
     return Save(toDisk);
 }
 
@@ -473,6 +472,7 @@ bool FileSettingsStore::Save(bool toDisk) {
     }
     if (!ReplaceWith(path_, Format(keys_), lastError_, toDisk)) return false;
     unflushed_ = !toDisk;
+    dirty_ = false;
     lastError_.clear();
     return true;
 }

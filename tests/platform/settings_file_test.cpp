@@ -162,9 +162,12 @@ TEST_F(SettingsFileTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     }
     EXPECT_EQ(ReadAll(path_), before);
     EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"settings.vreg"});
-    // Still held in memory for the rest of the run, and written by the next good write.
+    // Still held in memory for the rest of the run, and written by the next save with room,
+    // even one that changes no value (the end of a run after a failed checkpoint).
     EXPECT_EQ(store.Read(kVaelo, "Lesson")->number, 5u);
-    EXPECT_TRUE(store.Write(kVaelo, "Lesson", SettingValue::Number(6)));
+    store.Hold();
+    store.Write(kVaelo, "Lesson", SettingValue::Number(5));
+    EXPECT_TRUE(store.Commit());
     EXPECT_EQ(FileSettingsStore(path_).Read(kVaelo, "FontName")->text, std::u16string(80, u'x'));
 }
 
@@ -196,7 +199,7 @@ TEST_F(SettingsFileTest, DamagedFileIsReplacedOnlyOnceItsCopyIsWhole) {
     EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"settings.vreg"});
     // With room again the copy is made whole, and then the file is replaced.
     store.Hold();
-    store.Write(kVaelo, "Flags", SettingValue::Number(7));
+    store.Write(kVaelo, "Lesson", SettingValue::Number(21));
     EXPECT_TRUE(store.Commit());
     EXPECT_EQ(ReadAll(path_ + ".damaged"), damaged);
     EXPECT_EQ(FileSettingsStore(path_).Read(kVaelo, "Lesson")->number, 21u);
