@@ -131,6 +131,9 @@ std::intptr_t MainWindowProc(platform::WindowId window, unsigned message, std::u
             LayoutPanes(window, static_cast<std::uint32_t>(value));
             return 0;
         case platform::msg::kActivate:
+            // Leaving the window (switching away, minimising): save, as the display or the
+            // session may go before the reader hears of it again.
+            if ((value & 0xFFFF) == 0) SaveReaderState();
             if (s.options.ignoreActivate) return p.windows->DefaultHandling(window, message, value, extra);
             // Being activated: full screen hides the desktop's panels again. There is no input
             // panel button on a desktop to hide otherwise.
@@ -138,6 +141,9 @@ std::intptr_t MainWindowProc(platform::WindowId window, unsigned message, std::u
             return 0;
         case platform::msg::kPaint:
             PaintPanes(nullptr, window, RepaintAll);
+            return 0;
+        case platform::msg::kEndSession:
+            SaveReaderState();
             return 0;
         case platform::msg::kSettingChange:
             return 0;
@@ -169,20 +175,20 @@ int HandleCommand(platform::WindowId window, std::uintptr_t value) {
 
 int SwitchArticle(platform::WindowId window, std::uint32_t article) {
     ReaderState& s = Reader();
-    const std::uint16_t remembered = s.lesson;
-    const std::uint16_t rememberedRow = s.lastPosition;
-    if (article != ReloadMarker) SetCurrentArticle(static_cast<std::uint16_t>(article));
-    content::Document page = content::LoadArticle(s.lesson, nullptr);
-    if (!page || !s.mainView) {
-        s.lesson = remembered;
-        s.lastPosition = rememberedRow;
-        return 1;
-    }
+    // The article is loaded before it becomes current: a reader ended while the store's box
+    // about a damaged article is open saves the page the user is reading, not that one.
+    const auto wanted = static_cast<std::uint16_t>(article);
+    const std::uint16_t target = (article == ReloadMarker || wanted == 0) ? s.lesson : wanted;
+    content::Document page = content::LoadArticle(target, nullptr);
+    if (!page || !s.mainView || s.shutDownDone) return 1;
+    if (article != ReloadMarker) SetCurrentArticle(target);
     view::LayoutDocument(s.mainView.get(), std::move(page), true);
     s.mainView->topRow = 0;
     if (article != ReloadMarker) LoadCommentary(window);
+    if (s.shutDownDone) return 0;
     RequestRepaint(window, RepaintAll);
     RefreshBookmarkCheck(window, true);
+    SaveReaderState();  // written at each article change, in case the end comes unannounced
     return 0;
 }
 

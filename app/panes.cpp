@@ -24,6 +24,31 @@ int ReportMissing(platform::WindowId window) {
                                  platform::mb::kIconWarning | platform::mb::kOk);
 }
 
+// The stored article for the main pane. One that cannot be loaded gives way to the first page,
+// with one message: the store's own for a damaged article, else "Resource not found". Until the
+// stored article is in hand the reader stands on the first page, so a reader ended while a box
+// is open saves a page that can be shown, not the one that failed at every start.
+content::Document LoadStoredArticle(platform::WindowId window) {
+    ReaderState& s = Reader();
+    const std::uint16_t stored = s.lesson;
+    const std::uint16_t storedRow = s.lastPosition, storedBottomRow = s.bottomSectionLastPosition;
+    s.lesson = content::kFirstArticle;
+    s.lastPosition = 0;
+    s.bottomSectionLastPosition = 0;
+    int status = 0;
+    content::Document page = content::LoadArticle(stored, &status);
+    if (page) {
+        s.lesson = stored;
+        s.lastPosition = storedRow;
+        s.bottomSectionLastPosition = storedBottomRow;
+        return page;
+    }
+    if (s.shutDownDone) return {};
+    if (status != content::LoadBufferError) ReportMissing(window);  // a damaged one said so itself
+    if (s.shutDownDone || stored == content::kFirstArticle) return {};
+    return content::LoadArticle(s.lesson, nullptr);
+}
+
 view::LetterSource ShellLetters() {
     return [] { return Reader().LetterOptions(); };
 }
@@ -102,15 +127,14 @@ int CreatePanes(platform::WindowId window) {
     }
     s.mainView = view::CreateTextView(s.surface, &pane, s.fontSpec, 100, ShellLetters(), &s.conversion);
     if (!s.mainView) return 1;
-    content::Document page = content::LoadArticle(s.lesson, nullptr);
-    if (!page) {
-        ReportMissing(window);
-        return 0;
-    }
+    content::Document page = LoadStoredArticle(window);
+    // A box may have been open above: when the reader was ended meanwhile, the views are gone.
+    if (s.shutDownDone || !page) return 0;
     view::LayoutDocument(s.mainView.get(), std::move(page), false);
     s.mainView->topRow = s.lastPosition;
     if (s.bottomView) {
         LoadCommentary(window);
+        if (s.shutDownDone || !s.bottomView) return 0;
         s.bottomView->topRow = s.bottomSectionLastPosition;
     }
     UpdateScrollBars();

@@ -69,6 +69,9 @@ struct ReaderState {
     std::optional<platform::ResourceBytes> indexIcons[3];
     bool indexIconsLoaded = false;
 
+    // Set once every stored value has been read: only then may the values be written back,
+    // so a start that ends early (no memory) never writes a half-read state over the file.
+    bool settingsLoaded = false;
     bool shutDownDone = false;
     bool quitRequested = false;
     int exitCode = 0;

@@ -123,17 +123,21 @@ void LoadSettings() {
         if (path.size() > 259) path.resize(259);  // the path buffer holds 260 units
         if (!path.empty()) WriteString("Program Path", path.c_str());
     }
+    // Each step that allocates may run out of memory, which ends the reader at once: the rest
+    // is not read, and settingsLoaded stays clear so that nothing is written back.
     if (auto face = ReadString("FontName"); face && face[0] != 0) {
         int i = 0;
         for (; i < FontSpec::kFaceUnits - 1 && face[i] != 0; ++i) s.fontSpec.faceName[i] = face[i];
         s.fontSpec.faceName[i] = 0;
     }
+    if (s.shutDownDone) return;
     std::uint32_t size = 0;
     if (auto bytes = ReadBytes("SearchString", &size); bytes && size > 0 && bytes[0] != 0) {
         std::uint32_t i = 0;
         for (; i < kSearchStringSize - 1 && i < size && bytes[i] != 0; ++i) s.searchString[i] = bytes[i];
         s.searchString[i] = 0;
     }
+    if (s.shutDownDone) return;
     s.fontSpec.fontSize = static_cast<std::int32_t>(ReadNumber(kProgramKey, "FontSize", 0));
     s.fontSpec.fontAsciiBase = static_cast<std::int32_t>(ReadNumber(kProgramKey, "FontAsciiBase", 1488));
     s.lastPosition = static_cast<std::uint16_t>(ReadNumber(kProgramKey, "LastPosition", 0));
@@ -147,6 +151,7 @@ void LoadSettings() {
     s.bottomSectionLastPosition =
         static_cast<std::uint16_t>(ReadNumber(kProgramKey, "BottomSectionLastPosition", 0));
     LoadBookmarks(s.bookmarks);
+    s.settingsLoaded = !s.shutDownDone;
 }
 
 void SetCurrentArticle(std::uint16_t article) {
@@ -161,14 +166,14 @@ void SetCurrentArticle(std::uint16_t article) {
     s.lastPosition = 0;
 }
 
-void ShutDown() {
+namespace {
+
+// Every value, in the order of the end of a run. The end of a run flushes them to disk; a
+// checkpoint only has to outlive the program, which saves the flush (see SaveReaderState).
+void WriteReaderState(bool toDisk) {
     ReaderState& s = Reader();
-    if (s.shutDownDone) return;  // exhausted memory during shutdown must not save twice
-    s.shutDownDone = true;
     auto* store = platform::Current().settings;
-    if (store) store->Hold();
-    for (auto& icon : s.indexIcons) icon.reset();
-    s.indexIconsLoaded = false;
+    if (store) store->Hold(toDisk);
     if (s.searchString[0] != 0) {
         s.searchString[kSearchStringSize - 1] = 0;  // the write reads up to a zero byte
         WriteByteString("SearchString", s.searchString);
@@ -183,19 +188,35 @@ void ShutDown() {
     if (s.mainView) WriteNumber("LastPosition", s.mainView->topRow);
     WriteNumber("Flags", s.flags);
     if (s.lesson != 0) WriteNumber("Lesson", s.lesson);
+    WriteNumber("BottomSection", s.bottomSection);
+    if (s.bottomView) WriteNumber("BottomSectionLastPosition", s.bottomView->topRow);
+    SaveBookmarks(s.bookmarks);
+    if (store) store->Commit();
+}
+
+}  // namespace
+
+void SaveReaderState() {
+    const ReaderState& s = Reader();
+    if (s.settingsLoaded && !s.shutDownDone) WriteReaderState(false);
+}
+
+void ShutDown() {
+    ReaderState& s = Reader();
+    if (s.shutDownDone) return;  // exhausted memory during shutdown must not save twice
+    s.shutDownDone = true;
+    for (auto& icon : s.indexIcons) icon.reset();
+    s.indexIconsLoaded = false;
+    if (s.settingsLoaded) WriteReaderState(true);
     if (s.mainView) {
         if (s.activeView == s.mainView.get()) s.activeView = nullptr;
         view::ReleaseTextView(s.mainView);
     }
-    WriteNumber("BottomSection", s.bottomSection);
     if (s.bottomView) {
-        WriteNumber("BottomSectionLastPosition", s.bottomView->topRow);
         if (s.activeView == s.bottomView.get()) s.activeView = nullptr;
         view::ReleaseTextView(s.bottomView);
     }
-    SaveBookmarks(s.bookmarks);
     FreeBookmarks(s.bookmarks);
-    if (store) store->Commit();
     s.quitRequested = true;
     s.exitCode = 0;
     if (auto* windows = platform::Current().windows) windows->PostQuit(0);

@@ -36,8 +36,14 @@ void LoadSettings();
 // 0: keep a stored article, or start at article 1; n: switch to article n at row 0.
 void SetCurrentArticle(std::uint16_t article);
 // Saves every value, frees the views and bookmarks and asks the message loop to end with 0.
-// Runs once; later calls do nothing.
+// Runs once; later calls do nothing. Nothing is written when the settings were not fully read.
 void ShutDown();
+// Writes every value as ShutDown does, without ending anything, so that a reader that is
+// killed later (the display gone, the session over) loses nothing it had saved. The store
+// writes its file only when a value changed, and without waiting for the disk: the file is
+// replaced whole as always, and the end of the run flushes it. Does nothing before the
+// settings are fully read or after ShutDown.
+void SaveReaderState();
 // The allocation that ends the program in order when memory runs out: on failure it says so,
 // runs ShutDown and returns nothing.
 platform::HeapBytes AllocOrAbort(std::size_t size);

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <cctype>
+#include <cstdlib>
 
 #include "app/main_window.h"
 #include "app/panes.h"
@@ -42,6 +43,7 @@ platform::WindowId InitInstance() {
         platform::InstanceClaim::kAnotherRuns)
         return platform::kNoWindow;
     LoadSettings();
+    if (Reader().shutDownDone) return platform::kNoWindow;  // memory ran out while reading them
     SetCurrentArticle(0);
     MendStoredValues();
     if (!p.windows->RegisterClass({kWindowClass, MainWindowProc, 101, kWhite, true})) return platform::kNoWindow;
@@ -64,8 +66,16 @@ void OnSecondStart() {
         windows->BringToFront(s.mainWindow);
 }
 
+// A platform may end the process from inside its loop with exit() (Qt does when the display
+// connection breaks): the state is then saved on the way out, between two messages. After a
+// normal end ShutDown has run and this does nothing.
+static void SaveOnExit() { SaveReaderState(); }
+
 int RunReader(const std::vector<std::string>& args) {
     ResetReader();
+    // Registered after the state exists, so that it runs before the state is destroyed.
+    static const bool saveOnExit = std::atexit(SaveOnExit) == 0;
+    (void)saveOnExit;
     ReadDeviceOptions();
     Reader().todaySwitch = IsTodaySwitch(args);
     if (!platform::Current().windows) return 1;

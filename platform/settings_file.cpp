@@ -1,6 +1,7 @@
 #include "platform/settings_file.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -191,15 +192,24 @@ std::string FileSettingsStore::Format(const std::vector<Key>& keys) {
 
 std::vector<MemorySettingsStore::Key> FileSettingsStore::Parse(const std::string& text,
                                                                const std::string& fileName,
-                                                               std::vector<std::string>* problems) {
+                                                               std::vector<std::string>* problems,
+                                                               std::size_t maxProblems,
+                                                               std::size_t* badLines) {
     MemorySettingsStore store;
     std::string currentKey;
     bool haveKey = false;
-    std::istringstream in(text);
+    // Some editors put a byte order mark before the first key; it is no part of the text.
+    const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    std::istringstream in(bom ? text.substr(3) : text);
     std::string raw;
-    int lineNo = 0;
+    std::size_t lineNo = 0, shown = 0;
+    if (badLines) *badLines = 0;
     auto bad = [&](const std::string& why) {
-        if (problems) problems->push_back(fileName + ":" + std::to_string(lineNo) + ": " + why);
+        if (badLines) ++*badLines;
+        if (problems && shown < maxProblems) {
+            problems->push_back(fileName + ":" + std::to_string(lineNo) + ": " + why);
+            ++shown;
+        }
     };
     while (std::getline(in, raw)) {
         ++lineNo;
@@ -236,64 +246,234 @@ std::vector<MemorySettingsStore::Key> FileSettingsStore::Parse(const std::string
     return store.Keys();
 }
 
-std::string FileSettingsStore::DefaultPath() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+std::string FileSettingsStore::PathFor(const char* xdg, const char* home, const char* passwdHome,
+                                       std::string* note) {
+    const auto absolute = [](const char* p) { return p && p[0] == '/'; };
+    // XDG: a relative path in XDG_CONFIG_HOME is invalid and ignored; unset or empty means
+    // $HOME/.config.
+    if (absolute(xdg)) return std::string(xdg) + "/Vaelo/settings.vreg";
+    std::string said;
+    if (xdg && *xdg)
+        said = "XDG_CONFIG_HOME is not an absolute path (\"" + std::string(xdg) + "\"), so it is ignored";
     std::string base;
-    if (xdg && xdg[0] == '/') {
-        base = xdg;
+    if (absolute(home)) {
+        base = home;
+    } else if (absolute(passwdHome)) {
+        // Without a usable HOME, the home folder the system keeps for this user.
+        base = passwdHome;
+        if (!said.empty()) said += "; ";
+        said += std::string(home && *home ? "HOME is not an absolute path" : "HOME is not set") +
+                ", so the home folder " + passwdHome + " is used";
     } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && *home ? home : ".") + "/.config";
+        if (!said.empty()) said += "; ";
+        said += std::string(home && *home ? "HOME is not an absolute path" : "HOME is not set") +
+                " and this user has no home folder on record, so there is no folder for the settings";
+        if (note) *note = said;
+        return {};
     }
-    return base + "/Vaelo/settings.vreg";
+    if (note) *note = said;
+    return base + "/.config/Vaelo/settings.vreg";
 }
 
-FileSettingsStore::FileSettingsStore(std::string path) : path_(std::move(path)) {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return;
-    std::stringstream buf;
-    buf << in.rdbuf();
-    keys_ = Parse(buf.str(), path_, &problems_);
-    keepDamagedCopy_ = !problems_.empty();
+std::string FileSettingsStore::DefaultPath(std::string* note) {
+    const struct passwd* entry = ::getpwuid(::getuid());
+    return PathFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), entry ? entry->pw_dir : nullptr,
+                   note);
+}
+
+FileSettingsStore FileSettingsStore::ForThisUser() {
+    std::string note;
+    std::string path = DefaultPath(&note);
+    return FileSettingsStore(std::move(path), std::move(note));
+}
+
+FileSettingsStore::FileSettingsStore(std::string path) : FileSettingsStore(std::move(path), {}) {}
+
+FileSettingsStore::FileSettingsStore(std::string path, std::string note)
+    : path_(std::move(path)), note_(std::move(note)) {
+    if (path_.empty()) {
+        canSave_ = false;
+        return;
+    }
+    std::string text;
+    // Non-blocking, so that a FIFO in the file's place is refused instead of waited on.
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return;  // a first start: nothing stored yet
+        unreadable_ = std::strerror(errno);
+    } else {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            unreadable_ = std::strerror(errno);
+        } else if (!S_ISREG(st.st_mode)) {
+            unreadable_ = "it is not a regular file";
+        } else if (static_cast<std::uint64_t>(st.st_size) > kMaxFileSize) {
+            unreadable_ = "it is " + std::to_string(st.st_size) + " bytes, more than a settings file holds (" +
+                          std::to_string(kMaxFileSize) + ")";
+        } else {
+            text.resize(static_cast<std::size_t>(st.st_size));
+            std::size_t done = 0;
+            for (;;) {
+                if (done == text.size()) text.resize(done + 4096);  // the file grew meanwhile
+                const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) {
+                    unreadable_ = std::strerror(errno);
+                    break;
+                }
+                if (n == 0) break;
+                done += static_cast<std::size_t>(n);
+                if (done > kMaxFileSize) {
+                    unreadable_ = "it grew past the size a settings file holds";
+                    break;
+                }
+            }
+            text.resize(done);
+        }
+        ::close(fd);
+    }
+    if (!unreadable_.empty()) {
+        // What we could not read is still the user's: run on defaults and never write over it.
+        canSave_ = false;
+        return;
+    }
+    keys_ = Parse(text, path_, &problems_, kShownProblems, &damagedLines_);
+    keepDamagedCopy_ = damagedLines_ > 0;
+}
+
+std::vector<std::string> FileSettingsStore::Report() const {
+    std::vector<std::string> lines;
+    if (!note_.empty()) lines.push_back("vaelo: " + note_);
+    if (!unreadable_.empty())
+        lines.push_back(path_ + ": cannot be read (" + unreadable_ +
+                        "); the reader runs on its defaults and leaves the file as it is, so "
+                        "nothing is saved this time");
+    else if (path_.empty())
+        lines.push_back("vaelo: the reader runs on its defaults and nothing is saved this time");
+    for (const auto& p : problems_) lines.push_back(p);
+    if (damagedLines_ > 0)
+        lines.push_back(path_ + ": " + std::to_string(damagedLines_) +
+                        (damagedLines_ == 1 ? " damaged line" : " damaged lines") +
+                        (damagedLines_ > problems_.size() ? " in all (the first " + std::to_string(problems_.size()) +
+                                                                " above)"
+                                                          : "") +
+                        " skipped; the other settings are kept, and the file as it was is kept as " +
+                        path_ + ".damaged when the settings are next saved");
+    return lines;
 }
 
 bool FileSettingsStore::Write(const std::string& keyPath, const std::string& name,
                               const SettingValue& value) {
-    if (Read(keyPath, name) == value && !keepDamagedCopy_) return true;
+    // dirty_: the file is behind what is held in memory (a write is held, or the last one
+    // failed), so even an unchanged value writes the file.
+    if (Read(keyPath, name) == value && !keepDamagedCopy_ && !dirty_) return canSave_;
     MemorySettingsStore::Write(keyPath, name, value);
-    if (held_) {
-        dirty_ = true;
-        return true;
-    }
+    dirty_ = true;
+    if (held_) return canSave_;
     return Save();
 }
 
 bool FileSettingsStore::Commit() {
     held_ = false;
-    if (!dirty_) return true;
-    dirty_ = false;
-    return Save();
+    const bool toDisk = toDisk_;
+    toDisk_ = true;
+    if (!dirty_) {
+        // A checkpoint that nothing followed is flushed now, at the end of the run.
+        if (toDisk && unflushed_ && canSave_) {
+            const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                if (::fsync(fd) == 0) unflushed_ = false;
+                ::close(fd);
+            }
+        }
+        return canSave_;
+    }
+    return Save(toDisk);
 }
 
-bool FileSettingsStore::Save() {
-    MakeParents(path_);
-    if (keepDamagedCopy_) {
-        // The lines we could not read are still in the old file: keep it beside the new one.
-        const std::string aside = path_ + ".damaged";
-        std::ifstream src(path_, std::ios::binary);
-        std::ofstream dst(aside, std::ios::binary | std::ios::trunc);
-        if (src && dst) dst << src.rdbuf();
-        keepDamagedCopy_ = false;
+namespace {
+
+// Creates a file of this writer's own beside `base`: a name no other writer uses, opened only
+// when it did not exist, so no two writers ever write into one file.
+int CreateOwnTemporary(const std::string& base, std::string& name) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = base + "." + std::to_string(::getpid()) + "." + std::to_string(++counter) + ".tmp";
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
     }
-    const std::string tmp = path_ + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool ok = WriteAll(fd, Format(keys_)) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || std::rename(tmp.c_str(), path_.c_str()) != 0) {
-        std::remove(tmp.c_str());
+    return -1;
+}
+
+// Writes `text` to a new file of its own, flushes it (unless !toDisk) and renames it to
+// `target`; the target is untouched unless the whole text was written.
+bool ReplaceWith(const std::string& target, const std::string& text, std::string& error,
+                 bool toDisk = true) {
+    std::string tmp;
+    const int fd = CreateOwnTemporary(target, tmp);
+    if (fd < 0) {
+        error = "cannot create a file beside " + target + ": " + std::strerror(errno);
         return false;
     }
+    bool ok = WriteAll(fd, text) && (!toDisk || ::fsync(fd) == 0);
+    if (!ok) error = std::string("cannot write ") + tmp + ": " + std::strerror(errno);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = std::string("cannot write ") + tmp + ": " + std::strerror(errno);
+    }
+    if (ok && std::rename(tmp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        error = "cannot rename " + tmp + " to " + target + ": " + std::strerror(errno);
+    }
+    if (!ok) ::unlink(tmp.c_str());
+    return ok;
+}
+
+}  // namespace
+
+bool FileSettingsStore::KeepDamagedCopy() {
+    // The lines we could not read are still in the old file: keep it whole beside the new one
+    // before the new one takes its place.
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return true;  // gone meanwhile: nothing left to keep
+        lastError_ = "cannot read " + path_ + " to keep a copy: " + std::strerror(errno);
+        return false;
+    }
+    std::string text;
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            lastError_ = "cannot read " + path_ + " to keep a copy: " + std::strerror(errno);
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > kMaxFileSize) {
+            lastError_ = path_ + " grew too large to keep a copy of";
+            ok = false;
+            break;
+        }
+    }
+    ::close(fd);
+    return ok && ReplaceWith(path_ + ".damaged", text, lastError_);
+}
+
+bool FileSettingsStore::Save(bool toDisk) {
+    if (!canSave_) return false;
+    MakeParents(path_);
+    if (keepDamagedCopy_) {
+        if (!KeepDamagedCopy()) return false;  // tried again at the next save
+        keepDamagedCopy_ = false;
+    }
+    if (!ReplaceWith(path_, Format(keys_), lastError_, toDisk)) return false;
+    unflushed_ = !toDisk;
+    dirty_ = false;
+    lastError_.clear();
     return true;
 }
 

@@ -41,8 +41,9 @@ public:
                        const SettingValue& value) = 0;
     // Holds the writes that follow until Commit, which keeps them all at once: the many
     // values saved at exit cost one write of the store, not one each. Without Hold every
-    // write is kept at once.
-    virtual void Hold() {}
+    // write is kept at once. A checkpoint (toDisk false) need only outlive the program, not
+    // the machine: the store may leave it to the system when it reaches the disk.
+    virtual void Hold(bool toDisk = true) { (void)toDisk; }
     virtual bool Commit() { return true; }
 };
 

@@ -24,6 +24,7 @@ constexpr unsigned kSize = 5;         // value: width in the low 16 bits, height
 constexpr unsigned kActivate = 6;     // value: low 16 bits not 0 when being activated
 constexpr unsigned kPaint = 15;
 constexpr unsigned kClose = 16;
+constexpr unsigned kEndSession = 22;  // the desktop session ends: save now; kDestroy may not come
 constexpr unsigned kSettingChange = 26;
 constexpr unsigned kDrawItem = 43;    // extra: a DrawItem*
 constexpr unsigned kHelp = 83;

@@ -27,4 +27,19 @@ std::string NoDisplayAdvice(const std::string& program) {
            program + "\n";
 }
 
+std::string DisplayUnreachableMessage(const std::string& program) {
+    std::string named;
+    for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"})
+        if (const char* value = std::getenv(name); value && *value) {
+            if (!named.empty()) named += " or ";
+            named += std::string(name) + "=" + value;
+        }
+    if (named.empty()) named = "the display Qt chose";
+    return program + ": cannot reach the display (" + named +
+           "): no display server answers there, or this user may not connect to it.\n"
+           "Start the reader from within the desktop session, or on a virtual display:\n"
+           "    xvfb-run -a " +
+           program + "\n";
+}
+
 }  // namespace vaelo::platform::qt

@@ -5,7 +5,7 @@
 //  [X] Message boxes: QMessageBox with owner, caption (kDefaultCaption when none), icon and
 //      buttons from the style bits; answers with the button codes. Without a QApplication the
 //      message goes to the standard error stream and the box answers as if closed.
-//  [X] Settings store: FileSettingsStore at FileSettingsStore::DefaultPath() (XDG).
+//  [X] Settings store: FileSettingsStore::ForThisUser() at FileSettingsStore::DefaultPath() (XDG).
 //  [X] Resources: a container the caller supplies (the built-in book, or a file).
 //  [X] System: version 4.20, program path, scroll bar width from the style, edge 2 × 2.
 //  [X] Drawing surface: QtSurface (qt_surface.h), an off-screen image per window.
@@ -60,7 +60,7 @@ class QtPlatform {
 
     SystemHeap heap;
     QtMessageBoxes messageBoxes;
-    FileSettingsStore settings{FileSettingsStore::DefaultPath()};
+    FileSettingsStore settings = FileSettingsStore::ForThisUser();
     ContainerResources resources;
     QtSystem system;
 

@@ -8,6 +8,10 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMessageBox>
+#if QT_CONFIG(sessionmanager)
+#include <QSessionManager>
+#endif
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -551,8 +555,21 @@ extern "C" void OnQuitSignal(int) {
 }
 }  // namespace
 
+void CatchQuitSignals() {
+    if (gSignalPipe[0] >= 0) return;
+    if (pipe2(gSignalPipe, O_NONBLOCK | O_CLOEXEC) != 0) return;
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    // SIGHUP: the terminal the reader was started from has closed.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
 void QtWindows::QuitOnSignals() {
-    if (gSignalPipe[0] < 0 && pipe2(gSignalPipe, O_NONBLOCK | O_CLOEXEC) != 0) return;
+    CatchQuitSignals();
+    if (gSignalPipe[0] < 0) return;
+    // A signal that came before this point waits in the pipe and is acted on once a loop runs.
     auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, guard_.get());
     QObject::connect(notifier, &QSocketNotifier::activated, guard_.get(), [this] {
         char buffer[16];
@@ -560,17 +577,27 @@ void QtWindows::QuitOnSignals() {
         }
         OnSignal();
     });
-    struct sigaction action {};
-    action.sa_handler = OnQuitSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+#if QT_CONFIG(sessionmanager)
+    // The desktop session is ending: the program saves now, as it may not be asked again.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, guard_.get(),
+                     [this](QSessionManager&) { EndSession(); });
+#endif
+}
+
+void QtWindows::EndSession() {
+    for (WindowId w : TopLevels()) Dispatch(w, msg::kEndSession, 0, 0);
 }
 
 void QtWindows::OnSignal() {
-    // A dialog ends first; the windows go once its loop has returned to the program.
-    if (closeModals_ && closeModals_()) {
+    // Dialogs and message boxes end first; the windows go once their loops have returned to
+    // the program, so no code that opened one resumes on state that is already gone.
+    bool ended = closeModals_ && closeModals_();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+            box->done(-1);  // as if closed without a button
+            ended = true;
+        }
+    if (ended) {
         QMetaObject::invokeMethod(
             guard_.get(), [this] { OnSignal(); }, Qt::QueuedConnection);
         return;

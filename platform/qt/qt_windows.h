@@ -18,7 +18,9 @@
 //      screen, bring to front, foreground test, PostQuit and RunMessageLoop.
 //  [X] Ids are small integers; a stale id finds nothing and does nothing.
 //  [X] Menu bar placement inside the client area (QtMenus hands the bar over).
-//  [X] SIGTERM and SIGINT close every window through kDestroy (QuitOnSignals).
+//  [X] SIGTERM, SIGINT and SIGHUP close every window through kDestroy (QuitOnSignals), caught
+//      from the very start of the program (CatchQuitSignals).
+//  [X] The desktop session ending sends kEndSession to every top-level window.
 //  [ ] Mouse wheel over the text, pen move and pen up: the program uses taps only.
 #pragma once
 
@@ -44,6 +46,11 @@ class QtSurface;
 // given, become fully transparent.
 QImage ToQImage(const Bitmap& bitmap, std::optional<Color> transparent = std::nullopt);
 Color ToColor(const QColor& color);
+
+// Catches SIGTERM, SIGINT and SIGHUP from now on: a signal only writes a byte to a pipe, which
+// QuitOnSignals acts on once a loop runs. Call it first thing, so that a signal during the
+// start-up (reading the settings, opening the display) ends the program in order too.
+void CatchQuitSignals();
 
 // The program's key code for a Qt key (platform/window.h), or 0 when it has none.
 unsigned KeyCode(int qtKey);
@@ -98,11 +105,14 @@ class QtWindows final : public Windows {
     void SetModalCloser(std::function<bool()> closeModals) {
         closeModals_ = std::move(closeModals);
     }
-    // SIGTERM and SIGINT (a desktop logout, Ctrl+C in a terminal) end the program in order:
-    // running dialogs are ended with 2, then every top-level window is destroyed, so its
-    // handler sees kDestroy and saves what it must; a program with no window just quits. The
-    // signal handler only writes a byte to a pipe; the work is done in the loop.
+    // SIGTERM, SIGINT and SIGHUP (a desktop logout, Ctrl+C, the terminal closing) end the
+    // program in order: running dialogs are ended with 2 and message boxes as if closed, then
+    // every top-level window is destroyed, so its handler sees kDestroy and saves what it
+    // must; a program with no window just quits. The signal handler only writes a byte to a
+    // pipe; the work is done in the loop. The session ending asks for a save (EndSession).
     void QuitOnSignals();
+    // Sends kEndSession to every top-level window: save now, the end may come without kDestroy.
+    void EndSession();
 
     bool QuitPosted() const { return quitPosted_; }
 

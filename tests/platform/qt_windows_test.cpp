@@ -547,6 +547,45 @@ TEST_F(QtWindowsTest, SignalEndsDialogsThenClosesWindows) {
     EXPECT_EQ(windows.RunMessageLoop(), 0);  // the quit request was already there
 }
 
+TEST_F(QtWindowsTest, SignalEndsAMessageBoxBeforeTheWindowsGo) {
+    windows.QuitOnSignals();
+    Record().hook = [&](const Message& m) -> std::intptr_t {
+        if (m.message == msg::kDestroy) windows.PostQuit(0);
+        return 0;
+    };
+    const WindowId w = ShownWindow();
+    QtMessageBoxes qtBoxes;
+    qtBoxes.findOwner = [&](WindowId id) { return windows.Widget(id); };
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    // The code that opened the box goes on while its window and state are still there.
+    EXPECT_EQ(qtBoxes.Show(w, "Resource not found", std::string("Error"), mb::kOk), mbr::kOk);
+    EXPECT_TRUE(Record().Of(msg::kDestroy).empty());
+    ASSERT_TRUE(PumpUntil([] { return !Record().Of(msg::kDestroy).empty(); }));
+    EXPECT_EQ(windows.Widget(w), nullptr);
+}
+
+TEST_F(QtWindowsTest, HangUpAndSignalsThatCameBeforeTheLoopCloseTheWindows) {
+    // Caught from the very start: a signal while the reader is still starting waits, and is
+    // acted on once a loop runs. SIGHUP is the terminal closing.
+    for (const int signal : {SIGHUP, SIGTERM}) {
+        Record() = {};
+        CatchQuitSignals();
+        std::raise(signal);
+        QtWindows later;
+        later.QuitOnSignals();
+        Record().hook = [&](const Message& m) -> std::intptr_t {
+            if (m.message == msg::kDestroy) later.PostQuit(0);
+            return 0;
+        };
+        ASSERT_TRUE(later.RegisterClass({"Later", WindowHandler, 0, kWhite, true}));
+        const WindowId w = later.CreateTopLevel("Later", "Later");
+        later.Show(w);
+        ASSERT_TRUE(PumpUntil([] { return !Record().Of(msg::kDestroy).empty(); })) << signal;
+        EXPECT_EQ(later.Widget(w), nullptr);
+        EXPECT_TRUE(later.QuitPosted());
+    }
+}
+
 // The reader itself on the Qt windows, menu bar and dialogs, over a generated book: it starts,
 // shows both panes with their scroll bars and the bar, pages on a key, and saves its place
 // when its window is closed.

@@ -353,9 +353,12 @@ std::string Index(const std::vector<std::string>& pageTitles) {
                      "שער " + Gematria(page) + ": " + pageTitles[static_cast<std::size_t>(page - 1)]);
         }
     }
-    // Plain entries: a heading over a few commentaries, and the last line of the index.
+    // Plain entries: a heading over a few commentaries, and the last line of the index. A link
+    // names the page, never its commentary: the reader shows the page above and the
+    // commentary below, where a link to an even article would put the commentary above and
+    // the next page below (and after the last commentary, an article that does not exist).
     line(1, "entry", 0, true, true, 2, "פירושים נבחרים");
-    for (int p : {1, 2, 39, 100}) line(2, "link", 2 * p, true, false, 2, "פירוש על שער " + Gematria(p));
+    for (int p : {1, 2, 39, 100}) line(2, "link", 2 * p - 1, true, false, 2, "פירוש על שער " + Gematria(p));
     line(1, "entry", 0, true, false, 2, "סוף המפתח");
     return out;
 }
