@@ -90,25 +90,35 @@ TEST(IndexListing, OptionsAreArticleNumbers) {
 }
 
 TEST(IndexCheck, NamesTheOffsetOfEveryBadRecord) {
+    // What the reader cannot use is a problem; a list the reader stops early in (a record cut
+    // short, an end record cut short) is shown up to there, so check warns about it.
     struct Case {
         Bytes index;
         const char* problem;
+        bool warning;
     };
     const Case cases[] = {
-        {{0x01, 0x40, 0x81, 0x01, 'a'}, "the record at offset 0 runs past the end of the data"},
+        {{0x01, 0x40, 0x81, 0x01, 'a'}, "the record at offset 0 runs past the end of the data; the index ends before it",
+         true},
+        {{0x01, 0x40, 0x81, 0x01, 'a'}, "the first record is missing or has an empty title: the index view refuses it",
+         false},
         {{0x01, 0x40, 0x81, 0x01, 'a', 0, 0x02, 0x40, 0x81, 0x01},
-         "the record at offset 6 runs past the end of the data"},
+         "the record at offset 6 runs past the end of the data; the index ends before it", true},
         {{0x01, 0x40, 0x81, 0x01, 'a', 0, 0, 0},
-         "the index does not end in its own five-byte end record (offset 6, 2 bytes left)"},
+         "the record at offset 6 runs past the end of the data; the index ends before it", true},
         {{0x2C, 0x41, 0x81, 0x01, 'a', 0, 0, 0, 0, 0, 0},
-         "index record at offset 0: link to article 300, which the book does not have"},
+         "index record at offset 0: link to article 300, which the book does not have", false},
         {{0x00, 0x40, 0x81, 0x01, 'a', 0, 0, 0, 0, 0, 0},
-         "index record at offset 0: link to article 0, which the book does not have"},
+         "index record at offset 0: link to article 0, which the book does not have", false},
         {{0x01, 0x40, 0x81, 0x01, 'a', 0, 0x01, 0x80, 0x81, 0x01, 'b', 0, 0x02, 0x40, 0x81, 0x01, 'c', 0, 0,
           0, 0, 0, 0},
-         "index record at offset 6: group 1 is not followed by an entry of a deeper level"},
+         "index record at offset 6: group 1 is not followed by an entry of a deeper level", false},
     };
-    for (const Case& c : cases) EXPECT_THAT(IndexProblems(c.index), ::testing::Contains(c.problem));
+    for (const Case& c : cases) {
+        std::vector<std::string> warnings;
+        const std::vector<std::string> problems = IndexProblems(c.index, &warnings);
+        EXPECT_THAT(c.warning ? warnings : problems, ::testing::Contains(c.problem));
+    }
     EXPECT_EQ(IndexProblems(SmallIndex()), std::vector<std::string>{});
 }
 
