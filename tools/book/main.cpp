@@ -5,6 +5,7 @@
 //   vaelo-book check FILE             list every problem of a container; exit 1 if any
 //   vaelo-book list FILE              every resource with type, id, packed and unpacked size
 //   vaelo-book dump FILE N [--raw]    article N (31767: the index), one line per record
+//   vaelo-book search FILE PATTERN    the match Search Again would show (see search_command.h)
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -14,6 +15,7 @@
 #include "content/article_store.h"
 #include "tools/book/book.h"
 #include "tools/book/book_source.h"
+#include "tools/book/search_command.h"
 #include "tools/render/render_command.h"
 
 namespace {
@@ -28,7 +30,8 @@ int Usage() {
                  "       vaelo-book list FILE\n"
                  "       vaelo-book dump FILE N [--raw]     (N = 1..260, or 31767 for the index)\n"
                  "       vaelo-book render FILE N --width W --height H [--top ROW] [--mark START:END]\n"
-                 "                         [--titlebox] [--font FACE] [--size PX] -o out.png\n";
+                 "                         [--titlebox] [--font FACE] [--size PX] -o out.png\n"
+                 "       vaelo-book search FILE PATTERN [--from A[:OFFSET]] [--no-commentary] [--code]\n";
     return 2;
 }
 
@@ -104,6 +107,7 @@ int main(int argc, char** argv) {
     if (args.empty()) return Usage();
     const std::string command = args[0];
     if (command == "render") return vaelo::tools::RunRenderCommand(args);
+    if (command == "search") return RunSearchCommand(args);
     std::vector<std::string> positional;
     std::string out;
     bool raw = false;
