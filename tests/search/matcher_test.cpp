@@ -212,15 +212,15 @@ TEST(FindNext, FindsWhatTheStepsReadLiterallyFind) {
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     for (int round = 0; round < 20000; ++round) {
         Bytes bytes;
-        for (int p = pick(4); p > 0; --p) {
+        for (int p = pick(8); p > 0; --p) {
             bytes.push_back(static_cast<std::uint8_t>("ab\x20\x91"[pick(4)]));  // flags, some spelling letters
             bytes.push_back(static_cast<std::uint8_t>("\0ab*"[pick(4)]));       // indent, 0 included
-            for (int k = pick(9); k > 0; --k) bytes.push_back(static_cast<std::uint8_t>(alphabet[pick(4)]));
+            for (int k = pick(24); k > 0; --k) bytes.push_back(static_cast<std::uint8_t>(alphabet[pick(4)]));
             bytes.push_back(0);
         }
         bytes.push_back(0);
         std::string pattern;
-        for (int k = 1 + pick(5); k > 0; --k) pattern += alphabet[pick(4)];
+        for (int k = 1 + pick(6); k > 0; --k) pattern += alphabet[pick(4)];
         const int start = pick(static_cast<int>(bytes.size()) + 2);
 
         Bytes padded = bytes;
