@@ -39,13 +39,15 @@ const std::string kMissingWord = "yzfje";
 // 31 `?` before it fails on the first byte, and the run the matcher looks for first is the
 // lone space, which every document holds.
 const std::string kWorst = "#" + std::string(31, '?') + " ";
-// Sixteen `*` in 33 bytes, ending in a space: in every paragraph each part before a `*` is
-// looked for once, from the place its `*` faces, and found (an 'e' lies near) until the last
-// part, '#', is found nowhere. Nothing is retried, so the nested searches cannot multiply.
+// The worst for the nested searches: sixteen `*` in 33 bytes, each before a space. In every
+// paragraph each part before a `*` is looked for once, from the place its `*` faces, and found
+// at the nearest space, sixteen searches deep, until the last part, '#', is found nowhere.
+// Nothing is retried, so the nested searches cannot multiply: each one scans on from below
+// where the one above it stopped.
 const std::string kStars = [] {
     std::string p = "#";
-    for (int i = 0; i < 15; ++i) p += "*e";
-    return p + "* ";
+    for (int i = 0; i < 16; ++i) p += "* ";
+    return p;
 }();
 
 std::size_t UnpackedBytes() {
