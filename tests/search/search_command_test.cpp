@@ -1,6 +1,7 @@
 // vaelo-book search on a small book: its output, its exit codes, and what it refuses.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -41,7 +42,12 @@ protected:
         std::ofstream(Book(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                       static_cast<std::streamsize>(bytes.size()));
     }
-    static std::string Book() { return (std::filesystem::temp_directory_path() / "vaelo_search_command.vrsc").string(); }
+    // One file per test process: ctest runs the tests of this program side by side.
+    static std::string Book() {
+        return (std::filesystem::temp_directory_path() / ("vaelo_search_command_" + std::to_string(getpid()) + ".vrsc"))
+            .string();
+    }
+    static void TearDownTestSuite() { std::filesystem::remove(Book()); }
 };
 
 TEST_F(SearchCommand, PrintsTheMatchSearchAgainWouldShow) {
