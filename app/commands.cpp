@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/panes.h"
 #include "app/reader_state.h"
+#include "app/search_commands.h"
 #include "dialogs/about_dialog.h"
 #include "platform/platform.h"
 
@@ -37,6 +38,8 @@ constexpr CommandRoute kRoutes[] = {
      [](platform::WindowId, unsigned) { return CheckForUpdates(Reader().mainWindow), 0; }},
     {command::kProportionFirst, command::kProportionLast, Proportion},
     {command::kAbout, command::kAbout, [](platform::WindowId w, unsigned) { return AboutDialog(w), 0; }},
+    {command::kSearch, command::kSearch, [](platform::WindowId w, unsigned) { return OpenSearchDialog(w), 0; }},
+    {command::kSearchAgain, command::kSearchAgain, [](platform::WindowId w, unsigned) { return SearchAgain(w), 0; }},
     {command::kExit, command::kExit,
      [](platform::WindowId w, unsigned) { return platform::Current().windows->Destroy(w), 0; }},
 };
