@@ -291,7 +291,7 @@ void QtDialogs::Build(Running& run, const DialogTemplate& tmpl, QWidget* owner) 
             case ControlKind::Edit: {
                 auto* edit = new EditWidget(*this, c, &dialog);
                 c.visual = source.Has("visual");
-                if (source.Has("right")) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                if (source.Has("right")) edit->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
                 c.widget = edit;
                 break;
             }
