@@ -23,12 +23,11 @@ platform::Dialogs& Dialogs() { return *platform::Current().dialogs; }
 
 platform::WindowId Field(platform::WindowId dialog) { return Dialogs().Item(dialog, kSearchField); }
 
-// The caption line ("Search") is the dialog's first static text, the one control without an
-// id; it carries the note for a refused key until the next key that types.
+// The caption line ("Search") carries the note for a refused key until the next key that types.
 void ShowNote(platform::WindowId dialog, bool on) {
     if (State().noteShown == on) return;
     State().noteShown = on;
-    Dialogs().SetItemText(Dialogs().Item(dialog, -1), on ? kRefusedNote : kSearchCaption);
+    Dialogs().SetItemText(Dialogs().Item(dialog, kSearchLabel), on ? kRefusedNote : kSearchCaption);
 }
 
 // Types c the way a key does, the field's limit kept by the core rule.

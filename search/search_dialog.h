@@ -17,6 +17,7 @@ namespace vaelo::search {
 
 constexpr std::uint16_t kSearchTemplate = 115;
 constexpr int kSearchField = 1013;
+constexpr int kSearchLabel = 1012;  // the caption line, "Search", or the note
 // The note shown in the caption line for a key that no pattern byte stands for.
 inline constexpr const char16_t* kRefusedNote = u"Letters, digits, ? and * only";
 inline constexpr const char16_t* kSearchCaption = u"Search";

@@ -178,9 +178,9 @@ TEST_F(SearchTest, TheDialogTakesTypedKeysAndTapsAndSearchesOnOk) {
         tapped = d.ItemText(field, 99);
         // A typed character no pattern byte stands for is refused with a note.
         d.Type(dialog, search::kSearchField, u"\u0100");
-        note = d.ItemText(d.Item(dialog, -1), 99);
+        note = d.ItemText(d.Item(dialog, search::kSearchLabel), 99);
         d.Type(dialog, search::kSearchField, u"\b\b\b\b");
-        afterNote = d.ItemText(d.Item(dialog, -1), 99);
+        afterNote = d.ItemText(d.Item(dialog, search::kSearchLabel), 99);
         // The token typed in reading order enters right to left: "7#7" reads the same.
         d.Type(dialog, search::kSearchField, u"7#7");
         d.Command(dialog, 1);
