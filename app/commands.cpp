@@ -4,6 +4,7 @@
 #include "app/panes.h"
 #include "app/reader_state.h"
 #include "app/search_commands.h"
+#include "app/table_of_contents.h"
 #include "dialogs/about_dialog.h"
 #include "platform/platform.h"
 
@@ -40,6 +41,9 @@ constexpr CommandRoute kRoutes[] = {
     {command::kAbout, command::kAbout, [](platform::WindowId w, unsigned) { return AboutDialog(w), 0; }},
     {command::kSearch, command::kSearch, [](platform::WindowId w, unsigned) { return OpenSearchDialog(w), 0; }},
     {command::kSearchAgain, command::kSearchAgain, [](platform::WindowId w, unsigned) { return SearchAgain(w), 0; }},
+    {command::kChooseSectionHidden, command::kChooseSectionHidden, ChooseSectionCommand},
+    {command::kChooseSection, command::kChooseSection, ChooseSectionCommand},
+    {command::kBookmark, command::kBookmark, BookmarkCommand},
     {command::kExit, command::kExit,
      [](platform::WindowId w, unsigned) { return platform::Current().windows->Destroy(w), 0; }},
 };

@@ -1,9 +1,9 @@
 // Modal dialogs built from templates in the resources (docs/resource-formats.md), with a
-// handler that receives kInitDialog (extra: the parameter), kCommand and kDrawItem; and, for
-// a dialog that handles input itself, kChar (a character typed into an edit: the handler
-// returns non-zero when it took the character, which the edit then leaves alone; 0 lets the
-// edit type it) and kPenDown (a press on the dialog outside its buttons and edits, at the
-// dialog's client pixels).
+// handler that receives kInitDialog (extra: the parameter), kCommand and kDrawItem, and
+// kDestroy once the dialog has ended, before it goes; and, for a dialog that handles input
+// itself, kChar (a character typed into an edit: the handler returns non-zero when it took the
+// character, which the edit then leaves alone; 0 lets the edit type it) and kPenDown (a press
+// on the dialog outside its buttons and edits, at the dialog's client pixels).
 #pragma once
 
 #include <cstdint>
@@ -70,6 +70,20 @@ public:
     // Replaces the selection with `text` as typing would, as one change the user can undo;
     // the caret then stands after it. Nothing changes when the limit would be passed.
     virtual void ReplaceItemSelection(WindowId control, const std::u16string& text) = 0;
+    // A dialog whose handler draws its client area itself (a template without controls).
+    // ClientSurface makes, on its first call, a surface kept for the dialog's life that covers
+    // the client area (the part above the OK button row); what the handler draws on it shows.
+    // From then on the handler gets kSize with the area's size when the dialog is shown and
+    // whenever the area changes size, kPaint when it must be shown again, kPenDown for a press
+    // in it (in its pixels), kKeyDown for the arrow, page, Home and End keys, and kVScroll from
+    // the dialog's scroll bar (on the desktop also from the mouse wheel: one line code per
+    // line the desktop scrolls). nullptr when the dialog is not running.
+    virtual Surface* ClientSurface(WindowId dialog) = 0;
+    // The client area: (0, 0, width, height); empty when the dialog is not running.
+    virtual Rect ClientRect(WindowId dialog) = 0;
+    // The dialog's own vertical scroll bar, at the right of the client area, shown from the
+    // first call: range 0..maximum and the position in one request, then redrawn.
+    virtual void SetScrollBar(WindowId dialog, int maximum, int position) = 0;
 };
 
 }  // namespace vaelo::platform
