@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/panes.h"
 #include "app/reader_state.h"
+#include "app/search_commands.h"
 #include "app/table_of_contents.h"
 #include "app/settings.h"
 #include "clipboard/copy_command.h"
@@ -49,6 +50,8 @@ constexpr CommandRoute kRoutes[] = {
      [](platform::WindowId, unsigned) { return CheckForUpdates(Reader().mainWindow), 0; }},
     {command::kProportionFirst, command::kProportionLast, Proportion},
     {command::kAbout, command::kAbout, [](platform::WindowId w, unsigned) { return AboutDialog(w), 0; }},
+    {command::kSearch, command::kSearch, [](platform::WindowId w, unsigned) { return OpenSearchDialog(w), 0; }},
+    {command::kSearchAgain, command::kSearchAgain, [](platform::WindowId w, unsigned) { return SearchAgain(w), 0; }},
     {command::kChooseSectionHidden, command::kChooseSectionHidden, ChooseSectionCommand},
     {command::kChooseSection, command::kChooseSection, ChooseSectionCommand},
     {command::kBookmark, command::kBookmark, BookmarkCommand},

@@ -7,6 +7,7 @@
 #include "app/panes.h"
 #include "app/settings.h"
 #include "app/reader_state.h"
+#include "app/search_commands.h"
 #include "bookmarks/bookmark_list.h"
 #include "content/article_store.h"
 #include "dialogs/about_dialog.h"
@@ -30,7 +31,8 @@ int PageRows(const view::TextView& v, std::uint32_t mode) {
 std::intptr_t OnKey(platform::WindowId window, unsigned key) {
     ReaderState& s = Reader();
     if (key == platform::key::kEnter) {
-        // Search Again arrives with the search; until then Enter has nothing to repeat.
+        // With a pattern set, Enter repeats the search; without one it does nothing.
+        if (s.searchString[0] != 0) SearchAgain(window);
         return 0;
     }
     if (key == platform::key::kLeft) {

@@ -1,6 +1,8 @@
 // UnCompress throughput on the largest article of the built-in book, beside the ceiling
 // (memcpy of the same size) and a plain byte-at-a-time decoder, the way a straightforward
-// port decodes: every output byte checked and stored on its own.
+// port decodes: every output byte checked and stored on its own. The Book passes unpack all
+// 260 articles in sequence, as Search Again does: one article decoded again and again trains
+// the branch predictor and runs several times faster than inside the whole-book pass.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -61,11 +63,29 @@ std::size_t PlainDecode(const std::uint8_t* in, std::size_t inLength, std::uint8
     return o;
 }
 
+// Every article's packed block, in article order.
+std::vector<content::PackedBlock> AllArticles(const platform::ResourceContainer& book) {
+    std::vector<content::PackedBlock> blocks;
+    for (int n = content::kFirstArticle; n <= content::kLastArticle; ++n) {
+        auto r = book.Find(platform::ResourceType::RawData, static_cast<std::uint16_t>(n + 1000));
+        if (!r || r->size() < content::kArticleHeaderSize) continue;
+        blocks.push_back({r->data() + 10, BigEndian16(r->data() + 6), BigEndian16(r->data() + 8)});
+    }
+    return blocks;
+}
+
 struct Fixture {
-    Fixture() : book(*platform::ResourceContainer::View(BuiltinResources(), nullptr)), sample(Largest(book)) {}
+    Fixture()
+        : book(*platform::ResourceContainer::View(BuiltinResources(), nullptr)),
+          sample(Largest(book)),
+          all(AllArticles(book)) {
+        for (const auto& b : all) bookBytes += b.textLength;
+    }
     platform::headless::HeadlessPlatform platform;
     platform::ResourceContainer book;
     Sample sample;
+    std::vector<content::PackedBlock> all;
+    std::size_t bookBytes = 0;
 };
 
 Fixture& Shared() {
@@ -108,9 +128,38 @@ void BM_Memcpy(benchmark::State& state) {
     Report(state, s.block.textLength);
 }
 
+void ReportBook(benchmark::State& state) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Shared().bookBytes));
+    state.counters["articles"] = static_cast<double>(Shared().all.size());
+    state.counters["text_bytes"] = static_cast<double>(Shared().bookBytes);
+}
+
+void BM_UnCompressBook(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const auto& block : Shared().all) {
+            content::Document d = content::UnCompress(block, nullptr);
+            benchmark::DoNotOptimize(d.block.get());
+        }
+    }
+    ReportBook(state);
+}
+
+void BM_PlainDecoderBook(benchmark::State& state) {
+    std::vector<std::uint8_t> out(65536 + 2);
+    for (auto _ : state) {
+        for (const auto& block : Shared().all) {
+            benchmark::DoNotOptimize(PlainDecode(block.source, block.sourceLength, out.data(), block.textLength));
+            benchmark::ClobberMemory();
+        }
+    }
+    ReportBook(state);
+}
+
 BENCHMARK(BM_UnCompress);
 BENCHMARK(BM_PlainDecoder);
 BENCHMARK(BM_Memcpy);
+BENCHMARK(BM_UnCompressBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainDecoderBook)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

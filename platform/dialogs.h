@@ -1,6 +1,9 @@
 // Modal dialogs built from templates in the resources (docs/resource-formats.md), with a
 // handler that receives kInitDialog (extra: the parameter), kCommand and kDrawItem, and
-// kDestroy once the dialog has ended, before it goes.
+// kDestroy once the dialog has ended, before it goes; and, for a dialog that handles input
+// itself, kChar (a character typed into an edit: the handler returns non-zero when it took the
+// character, which the edit then leaves alone; 0 lets the edit type it) and kPenDown (a press
+// on the dialog outside its buttons and edits, at the dialog's client pixels).
 #pragma once
 
 #include <cstdint>
@@ -27,6 +30,13 @@ struct FontDescription {
     bool underline = false;
 };
 
+// An edit's selection in UTF-16 units of its text; start == end is the caret.
+struct Selection {
+    int start = 0;
+    int end = 0;
+    friend bool operator==(const Selection&, const Selection&) = default;
+};
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -47,6 +57,19 @@ public:
     // Gives a control a font made on its surface, redrawing it.
     virtual void SetItemFont(WindowId control, ObjectHandle font) = 0;
 
+    // The dialog's base units in pixels: cx is 4 horizontal dialog units, cy 8 vertical ones.
+    // A picture's corner lies at (left × cx / 4, top × cy / 8), each cut toward zero.
+    virtual Size BaseUnits(WindowId dialog) = 0;
+    // Edits. An edit holds at most `maxUnits` units from now on (typing and ReplaceItemSelection
+    // stop there; SetItemText is not cut).
+    virtual void LimitItemText(WindowId control, int maxUnits) = 0;
+    virtual Selection ItemSelection(WindowId control) = 0;
+    // Selects from start to end (clamped to the text; end −1: to its end) and puts the caret
+    // at end.
+    virtual void SetItemSelection(WindowId control, int start, int end) = 0;
+    // Replaces the selection with `text` as typing would, as one change the user can undo;
+    // the caret then stands after it. Nothing changes when the limit would be passed.
+    virtual void ReplaceItemSelection(WindowId control, const std::u16string& text) = 0;
     // A dialog whose handler draws its client area itself (a template without controls).
     // ClientSurface makes, on its first call, a surface kept for the dialog's life that covers
     // the client area (the part above the OK button row); what the handler draws on it shows.

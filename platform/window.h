@@ -29,10 +29,13 @@ constexpr unsigned kSettingChange = 26;
 constexpr unsigned kDrawItem = 43;    // extra: a DrawItem*
 constexpr unsigned kHelp = 83;
 constexpr unsigned kKeyDown = 256;    // value: key code
+constexpr unsigned kChar = 258;       // to a dialog: a character typed into an edit; value: the
+                                      // code point (8: Backspace), extra: the edit control
 constexpr unsigned kInitDialog = 272; // extra: the dialog's parameter
 constexpr unsigned kCommand = 273;    // value: command id in the low 16 bits
 constexpr unsigned kVScroll = 277;    // value: code | thumb << 16; extra: the scroll bar
-constexpr unsigned kPenDown = 513;    // extra: x in the low 16 bits, y in the high 16
+constexpr unsigned kPenDown = 513;    // extra: x in the low 16 bits, y in the high 16 (to a
+                                      // dialog: a press outside its buttons and edits)
 constexpr unsigned kMemoryShortage = 1023;
 }  // namespace msg
 

@@ -1,5 +1,7 @@
 #include "platform/headless/headless_windows.h"
 
+#include <algorithm>
+
 #include "platform/ui_resources.h"
 #include "platform/utf.h"
 
@@ -334,7 +336,10 @@ std::u16string HeadlessDialogs::ItemText(WindowId control, int maxUnits) {
 }
 
 void HeadlessDialogs::SetItemText(WindowId control, const std::u16string& text) {
-    if (Control* c = FindControl(control)) c->text = text;
+    if (Control* c = FindControl(control)) {
+        c->text = text;
+        c->selection = {0, 0};
+    }
 }
 
 Rect HeadlessDialogs::ItemRect(WindowId control) {
@@ -361,6 +366,63 @@ std::optional<FontDescription> HeadlessDialogs::ItemFont(WindowId control) {
     Control* c = FindControl(control);
     if (!c) return std::nullopt;
     return FontDescription{u"Headless Sans", 0, kWeightNormal, false};
+}
+
+Size HeadlessDialogs::BaseUnits(WindowId) { return {4 * kUnit, 8 * kUnit}; }
+
+void HeadlessDialogs::LimitItemText(WindowId control, int maxUnits) {
+    if (Control* c = FindControl(control)) c->limit = maxUnits < 0 ? 0 : maxUnits;
+}
+
+Selection HeadlessDialogs::ItemSelection(WindowId control) {
+    Control* c = FindControl(control);
+    return c ? c->selection : Selection{};
+}
+
+void HeadlessDialogs::SetItemSelection(WindowId control, int start, int end) {
+    Control* c = FindControl(control);
+    if (!c) return;
+    const int size = static_cast<int>(c->text.size());
+    if (end < 0 || end > size) end = size;
+    start = std::clamp(start, 0, end);
+    c->selection = {start, end};
+}
+
+void HeadlessDialogs::ReplaceItemSelection(WindowId control, const std::u16string& text) {
+    Control* c = FindControl(control);
+    if (!c) return;
+    const int size = static_cast<int>(c->text.size());
+    const int end = std::clamp(c->selection.end, 0, size);
+    const int start = std::clamp(c->selection.start, 0, end);
+    if (size - (end - start) + static_cast<int>(text.size()) > c->limit) return;
+    c->text.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start), text);
+    const int caret = start + static_cast<int>(text.size());
+    c->selection = {caret, caret};
+}
+
+void HeadlessDialogs::Type(WindowId dialog, int controlId, const std::u16string& text) {
+    auto it = running_.find(dialog);
+    if (it == running_.end()) return;
+    const WindowId control = Item(dialog, controlId);
+    for (char16_t ch : text) {
+        if (it->second.ended) return;
+        const unsigned code = ch == u'\b' ? 8 : ch;
+        if (it->second.handler(dialog, msg::kChar, code, static_cast<std::intptr_t>(control)) != 0) continue;
+        Control* c = FindControl(control);
+        if (!c) return;
+        if (code == 8) {
+            if (c->selection.start == c->selection.end && c->selection.start > 0) --c->selection.start;
+            ReplaceItemSelection(control, u"");
+        } else {
+            ReplaceItemSelection(control, std::u16string(1, ch));
+        }
+    }
+}
+
+std::intptr_t HeadlessDialogs::Tap(WindowId dialog, int x, int y) {
+    auto it = running_.find(dialog);
+    if (it == running_.end() || it->second.ended) return 0;
+    return it->second.handler(dialog, msg::kPenDown, 0, PackPoint(x, y));
 }
 
 void HeadlessDialogs::SetItemFont(WindowId control, ObjectHandle font) {

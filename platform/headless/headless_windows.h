@@ -136,6 +136,11 @@ public:
     Surface* ItemSurface(WindowId control) override;
     std::optional<FontDescription> ItemFont(WindowId control) override;
     void SetItemFont(WindowId control, ObjectHandle font) override;
+    Size BaseUnits(WindowId dialog) override;
+    void LimitItemText(WindowId control, int maxUnits) override;
+    Selection ItemSelection(WindowId control) override;
+    void SetItemSelection(WindowId control, int start, int end) override;
+    void ReplaceItemSelection(WindowId control, const std::u16string& text) override;
     // The client area is the template's size in pixels; its surface a HeadlessSurface.
     Surface* ClientSurface(WindowId dialog) override;
     Rect ClientRect(WindowId dialog) override;
@@ -153,6 +158,12 @@ public:
     // Sends a command or a draw request to the running dialog's handler.
     std::intptr_t Command(WindowId dialog, int command);
     std::intptr_t DrawItemOf(WindowId dialog, int controlId);
+    // The user types into an edit, one character at a time: each goes to the handler as
+    // kChar first, and the edit types it only when the handler leaves it (Backspace, u'\b',
+    // then rubs out the character before the caret, or the selection).
+    void Type(WindowId dialog, int controlId, const std::u16string& text);
+    // A press on the dialog at client pixels (x, y): kPenDown to the handler.
+    std::intptr_t Tap(WindowId dialog, int x, int y);
     // Dialog units to pixels: 2 pixels a unit both ways.
     static constexpr int kUnit = 2;
 
@@ -164,6 +175,8 @@ private:
         std::u16string text;
         ObjectHandle font = kNoObject;
         std::unique_ptr<HeadlessSurface> surface;
+        Selection selection;
+        int limit = 30000;
     };
     struct Running {
         WindowProc handler = nullptr;

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -37,6 +38,7 @@ struct QtDialogs::Control {
     int id = -1;
     WindowId window = kNoWindow;
     bool noPrefix = false;
+    bool visual = false;  // an edit that shows its characters as they stand, left to right
     std::u16string text;  // as the program set it, '&' marks included
     QPointer<QWidget> widget;
     std::unique_ptr<QtSurface> surface;  // made on first use, kept while the dialog runs
@@ -49,6 +51,7 @@ struct QtDialogs::Running {
     QPointer<QPushButton> okButton;
     bool ended = false;
     int code = 0;
+    Size baseUnits;
     int okRow = 0;  // height of the OK button row under the client area
     QWidget* owner = nullptr;
     // A client area the handler draws, with its surface, and the dialog's scroll bar.
@@ -59,6 +62,10 @@ struct QtDialogs::Running {
 };
 
 namespace {
+
+// Held first in a `visual` edit: the letters after it stand left to right in the order of the
+// text, with no reordering. It is no part of the text the program reads or sets.
+const QString kLeftToRightOverride = QString(QChar(0x202D));
 
 QString Text(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -93,7 +100,7 @@ void ShowText(QtDialogs::Control& c) {
             label->setText(LabelMarkup(text));
         }
     } else if (auto* edit = qobject_cast<QLineEdit*>(c.widget.data())) {
-        edit->setText(text);
+        edit->setText(c.visual ? kLeftToRightOverride + text : text);
     } else if (auto* button = qobject_cast<QAbstractButton*>(c.widget.data())) {
         button->setText(text);
         button->update();
@@ -111,6 +118,57 @@ class QtDialogs::OwnerDrawnButton final : public QPushButton {
 
   protected:
     void paintEvent(QPaintEvent*) override { owner_.Paint(control_, *this); }
+
+  private:
+    QtDialogs& owner_;
+    Control& control_;
+};
+
+// An edit that hands each typed character to the dialog's handler first (kChar), and, when
+// `visual`, keeps its override mark first, out of the caret's reach.
+class QtDialogs::EditWidget final : public QLineEdit {
+  public:
+    EditWidget(QtDialogs& owner, Control& control, QWidget* parent)
+        : QLineEdit(parent), owner_(owner), control_(control) {
+        connect(this, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
+            if (control_.visual && now == 0 && text().startsWith(kLeftToRightOverride)) {
+                if (hasSelectedText())
+                    setSelection(selectionEnd(), 1 - selectionEnd());  // keeps the anchor
+                else
+                    setCursorPosition(1);
+            }
+        });
+        connect(this, &QLineEdit::textChanged, this, [this](const QString& now) {
+            if (!control_.visual || now.startsWith(kLeftToRightOverride)) return;
+            const int caret = cursorPosition();
+            QString fixed = now;
+            fixed.remove(QChar(0x202D));
+            blockSignals(true);
+            setText(kLeftToRightOverride + fixed);
+            setCursorPosition(caret + 1);
+            blockSignals(false);
+        });
+    }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const WindowId dialog = owner_.DialogOfControl(control_);
+        char32_t code = 0;
+        if (event->key() == Qt::Key_Backspace && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            code = 8;
+        } else {
+            const QList<uint> points = event->text().toUcs4();
+            if (points.size() == 1 && points[0] >= 0x20 && points[0] != 0x7F &&
+                !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+                code = points[0];
+        }
+        if (code != 0 && dialog != kNoWindow &&
+            owner_.Call(dialog, msg::kChar, code, static_cast<std::intptr_t>(control_.window)) != 0) {
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
 
   private:
     QtDialogs& owner_;
@@ -196,6 +254,16 @@ class QtDialogs::DialogWidget final : public QDialog {
     void reject() override { owner_.Call(id, msg::kCommand, 2, 0); }
 
   protected:
+    // Buttons and edits take their own presses; the rest (pictures, texts, the dialog itself)
+    // arrive here in the dialog's coordinates.
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            const QPoint p = event->position().toPoint();
+            owner_.Call(id, msg::kPenDown, 0, PackPoint(p.x(), p.y()));
+        }
+        QDialog::mousePressEvent(event);
+    }
+
     void resizeEvent(QResizeEvent* event) override {
         QDialog::resizeEvent(event);
         auto it = owner_.running_.find(id);
@@ -261,6 +329,7 @@ void QtDialogs::Build(Running& run, const DialogTemplate& tmpl, QWidget* owner) 
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     const int baseX = std::max(1, (letters / 26 + 1) / 2);
     const int baseY = std::max(1, metrics.height());
+    run.baseUnits = {baseX, baseY};
     auto px = [](int units, int base, int per) { return (units * base + per / 2) / per; };
     auto place = [&](const Rect& u) {
         return QRect(px(u.left, baseX, 4), px(u.top, baseY, 8), px(u.Width(), baseX, 4),
@@ -283,7 +352,7 @@ void QtDialogs::Build(Running& run, const DialogTemplate& tmpl, QWidget* owner) 
             case ControlKind::Static: {
                 auto* label = new QLabel(&dialog);
                 label->setWordWrap(true);
-                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                label->setAlignment((source.Has("center") ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
                 c.widget = label;
                 break;
             }
@@ -294,8 +363,9 @@ void QtDialogs::Build(Running& run, const DialogTemplate& tmpl, QWidget* owner) 
                 const std::optional<Bitmap> bitmap = LoadBitmap(source.imageId);
                 const QImage image = bitmap ? ToQImage(*bitmap) : QImage();
                 if (!image.isNull()) label->setPixmap(QPixmap::fromImage(image));
-                // A picture takes its bitmap's size, whatever the template says.
-                label->setGeometry(rect.left(), rect.top(),
+                // A picture takes its bitmap's size, whatever the template says, and its corner
+                // is cut toward zero, where the program's hit tests put it (BaseUnits).
+                label->setGeometry(source.units.left * baseX / 4, source.units.top * baseY / 8,
                                    image.isNull() ? rect.width() : image.width(),
                                    image.isNull() ? rect.height() : image.height());
                 break;
@@ -315,7 +385,9 @@ void QtDialogs::Build(Running& run, const DialogTemplate& tmpl, QWidget* owner) 
                 break;
             }
             case ControlKind::Edit: {
-                auto* edit = new QLineEdit(&dialog);
+                auto* edit = new EditWidget(*this, c, &dialog);
+                c.visual = source.Has("visual");
+                if (source.Has("right")) edit->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
                 c.widget = edit;
                 break;
             }
@@ -430,8 +502,11 @@ WindowId QtDialogs::Item(WindowId dialog, int controlId) {
 std::u16string QtDialogs::ItemText(WindowId control, int maxUnits) {
     Control* c = FindControl(control);
     if (!c || maxUnits <= 0) return {};
-    if (auto* edit = qobject_cast<QLineEdit*>(c->widget.data()))
-        c->text = edit->text().toStdU16String();
+    if (auto* edit = qobject_cast<QLineEdit*>(c->widget.data())) {
+        QString text = edit->text();
+        if (c->visual) text.remove(QChar(0x202D));
+        c->text = text.toStdU16String();
+    }
     return c->text.substr(0, static_cast<std::size_t>(maxUnits));
 }
 
@@ -490,6 +565,68 @@ void QtDialogs::SetItemFont(WindowId control, ObjectHandle font) {
         c->widget->setFont(*f);
         c->widget->update();
     }
+}
+
+Size QtDialogs::BaseUnits(WindowId dialog) {
+    auto it = running_.find(dialog);
+    return it == running_.end() ? Size{} : it->second->baseUnits;
+}
+
+WindowId QtDialogs::DialogOfControl(const Control& control) const {
+    for (const auto& [id, run] : running_)
+        for (const auto& c : run->controls)
+            if (c.get() == &control) return id;
+    return kNoWindow;
+}
+
+namespace {
+
+// A `visual` edit's positions count its override mark; the program's do not.
+int Shift(const QtDialogs::Control& c) { return c.visual ? 1 : 0; }
+
+}  // namespace
+
+void QtDialogs::LimitItemText(WindowId control, int maxUnits) {
+    Control* c = FindControl(control);
+    if (auto* edit = c ? qobject_cast<QLineEdit*>(c->widget.data()) : nullptr)
+        edit->setMaxLength(std::max(0, maxUnits) + Shift(*c));
+}
+
+Selection QtDialogs::ItemSelection(WindowId control) {
+    Control* c = FindControl(control);
+    auto* edit = c ? qobject_cast<QLineEdit*>(c->widget.data()) : nullptr;
+    if (!edit) return {};
+    const int shift = Shift(*c);
+    if (!edit->hasSelectedText()) {
+        const int caret = std::max(0, edit->cursorPosition() - shift);
+        return {caret, caret};
+    }
+    return {std::max(0, edit->selectionStart() - shift), std::max(0, edit->selectionEnd() - shift)};
+}
+
+void QtDialogs::SetItemSelection(WindowId control, int start, int end) {
+    Control* c = FindControl(control);
+    auto* edit = c ? qobject_cast<QLineEdit*>(c->widget.data()) : nullptr;
+    if (!edit) return;
+    const int shift = Shift(*c);
+    const int size = static_cast<int>(edit->text().size()) - shift;
+    if (end < 0 || end > size) end = size;
+    start = std::clamp(start, 0, end);
+    // The caret stands at end: the selection runs from start to it.
+    if (start == end)
+        edit->setCursorPosition(end + shift);
+    else
+        edit->setSelection(start + shift, end - start);
+}
+
+void QtDialogs::ReplaceItemSelection(WindowId control, const std::u16string& text) {
+    Control* c = FindControl(control);
+    auto* edit = c ? qobject_cast<QLineEdit*>(c->widget.data()) : nullptr;
+    if (!edit) return;
+    const QString insert = QString::fromStdU16String(text);
+    if (edit->text().size() - edit->selectedText().size() + insert.size() > edit->maxLength()) return;
+    // QLineEdit::insert replaces the selection and keeps the undo history.
+    edit->insert(insert);
 }
 
 void QtDialogs::Paint(Control& control, QWidget& button) {

@@ -14,6 +14,12 @@
 //  [X] Item, ItemText, SetItemText, ItemRect, ResizeItem (in place), ItemSurface (kept for the
 //      dialog's life), ItemFont, SetItemFont (a font made on the ItemSurface).
 //  [X] A quit request (SIGTERM) ends running dialogs with 2 (EndAll).
+//  [X] BaseUnits; edits with a limit, a selection to read and set, ReplaceItemSelection (an
+//      undoable change); a typed character goes to the handler as kChar before the edit
+//      types it; a press outside buttons and edits is kPenDown. An edit with the style
+//      `visual` shows its characters in the order they stand, left to right, with no
+//      reordering of right-to-left letters; `right` aligns an edit's text right, `center` a
+//      static text's.
 //  [X] kDestroy to the handler once the dialog has ended, before its widgets go.
 //  [X] A client area the handler draws (ClientSurface): a kept QtSurface shown in a widget above
 //      the OK button row; kSize, kPaint, kPenDown (left button), kKeyDown for the arrow, page,
@@ -58,6 +64,11 @@ class QtDialogs final : public Dialogs {
     Surface* ItemSurface(WindowId control) override;
     std::optional<FontDescription> ItemFont(WindowId control) override;
     void SetItemFont(WindowId control, ObjectHandle font) override;
+    Size BaseUnits(WindowId dialog) override;
+    void LimitItemText(WindowId control, int maxUnits) override;
+    Selection ItemSelection(WindowId control) override;
+    void SetItemSelection(WindowId control, int start, int end) override;
+    void ReplaceItemSelection(WindowId control, const std::u16string& text) override;
     Surface* ClientSurface(WindowId dialog) override;
     Rect ClientRect(WindowId dialog) override;
     void SetScrollBar(WindowId dialog, int maximum, int position) override;
@@ -72,6 +83,7 @@ class QtDialogs final : public Dialogs {
 
     class DialogWidget;
     class OwnerDrawnButton;
+    class EditWidget;
     class ClientArea;
     struct Control;
     struct Running;
@@ -79,9 +91,11 @@ class QtDialogs final : public Dialogs {
   private:
     friend class DialogWidget;
     friend class OwnerDrawnButton;
+    friend class EditWidget;
     friend class ClientArea;
 
     Control* FindControl(WindowId control) const;
+    WindowId DialogOfControl(const Control& control) const;
     std::intptr_t Call(WindowId dialog, unsigned message, std::uintptr_t value,
                        std::intptr_t extra);
     void Build(Running& run, const DialogTemplate& tmpl, QWidget* owner);

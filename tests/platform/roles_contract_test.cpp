@@ -35,6 +35,16 @@ constexpr char kDialogText[] =
     "CONTROL static 5 4 4 60 8 \"Name\" left\n"
     "CONTROL button 7 4 40 40 12 \"Go\" tabstop\n";
 
+// A dialog that handles typing and taps itself.
+constexpr std::uint16_t kEditDialog = 912;
+constexpr int kEdit = 6;
+constexpr char kEditDialogText[] =
+    "DIALOG 120 60 \"Contract\"\n"
+    "STYLE popup caption sysmenu okbutton centered\n"
+    "FONT 8 \"System\"\n"
+    "CONTROL static 5 4 4 60 8 \"Name\" center\n"
+    "CONTROL edit 6 4 16 80 12 \"\" right visual tabstop\n";
+
 // A dialog whose handler draws its client area.
 constexpr std::uint16_t kDrawnDialog = 911;
 constexpr char kDrawnDialogText[] =
@@ -45,9 +55,11 @@ constexpr char kDrawnDialogText[] =
 ResourceContainer Resources() {
     const std::string text = kDialogText;
     const std::string drawn = kDrawnDialogText;
+    const std::string edit = kEditDialogText;
     std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::uint8_t>> r;
     r[{static_cast<std::uint16_t>(ResourceType::Dialog), kDialog}] = {text.begin(), text.end()};
     r[{static_cast<std::uint16_t>(ResourceType::Dialog), kDrawnDialog}] = {drawn.begin(), drawn.end()};
+    r[{static_cast<std::uint16_t>(ResourceType::Dialog), kEditDialog}] = {edit.begin(), edit.end()};
     return *ResourceContainer::Own(WriteResourceContainer(r), nullptr);
 }
 
@@ -93,6 +105,51 @@ std::intptr_t DialogHandler(WindowId dialog, unsigned message, std::uintptr_t va
             Current().dialogs->End(dialog, id);
         }
         return 1;
+    }
+    return 0;
+}
+
+// The edit dialog's handler: an 'x' typed becomes a shin with the caret before it, a '#' is
+// refused, everything else the edit types itself; a tap ends the dialog with 9.
+struct EditSeen {
+    WindowId dialog = kNoWindow;
+    std::vector<unsigned> chars;
+    std::intptr_t tap = -1;
+    Size units;
+};
+EditSeen& EditSaw() {
+    static EditSeen seen;
+    return seen;
+}
+
+std::intptr_t EditHandler(WindowId dialog, unsigned message, std::uintptr_t value, std::intptr_t extra) {
+    Dialogs& d = *Current().dialogs;
+    const WindowId edit = d.Item(dialog, kEdit);
+    switch (message) {
+        case msg::kInitDialog:
+            EditSaw().dialog = dialog;
+            EditSaw().units = d.BaseUnits(dialog);
+            d.LimitItemText(edit, 5);
+            d.SetItemText(edit, u"ab");
+            d.SetItemSelection(edit, 2, 2);
+            return 1;
+        case msg::kChar:
+            EditSaw().chars.push_back(static_cast<unsigned>(value));
+            if (value == '#') return 1;
+            if (value == 'x') {
+                d.ReplaceItemSelection(edit, u"\u05E9");
+                const int caret = d.ItemSelection(edit).start - 1;
+                d.SetItemSelection(edit, caret, caret);
+                return 1;
+            }
+            return 0;
+        case msg::kPenDown:
+            EditSaw().tap = extra;
+            d.End(dialog, 9);
+            return 1;
+        case msg::kCommand:
+            if ((value & 0xFFFF) == 1 || (value & 0xFFFF) == 2) d.End(dialog, static_cast<int>(value & 0xFFFF));
+            return 1;
     }
     return 0;
 }
@@ -161,6 +218,9 @@ public:
     // The user closes the dialog without a button: a script that does nothing.
     void CloseByUser(WindowId) {}
     void Pump() {}
+    // Types into an edit ('\b' is Backspace) and taps the dialog at client pixels.
+    void TypeInto(WindowId dialog, int id, const std::u16string& text) { platform_.dialogs.Type(dialog, id, text); }
+    void TapAt(WindowId dialog, int x, int y) { platform_.dialogs.Tap(dialog, x, y); }
 
 private:
     headless::HeadlessPlatform platform_;
@@ -196,6 +256,19 @@ public:
         button->click();
     }
     void CloseByUser(WindowId dialog) { QTest::keyClick(desktop_->windows.Widget(dialog), Qt::Key_Escape); }
+    void TypeInto(WindowId dialog, int id, const std::u16string& text) {
+        QWidget* edit = desktop_->windows.Widget(desktop_->dialogs.Item(dialog, id));
+        ASSERT_NE(edit, nullptr);
+        for (char16_t c : text) {
+            if (c == u'\b')
+                QTest::keyClick(edit, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(edit, QString(QChar(c)));
+        }
+    }
+    void TapAt(WindowId dialog, int x, int y) {
+        QTest::mouseClick(desktop_->windows.Widget(dialog), Qt::LeftButton, {}, QPoint(x, y));
+    }
     void Pump() {
         QElapsedTimer timer;
         timer.start();
@@ -271,6 +344,39 @@ TYPED_TEST(RolesContract, WindowsAreCreatedSentToAndDestroyedThroughTheirHandler
     this->backend.Pump();
     EXPECT_EQ(Saw().messages, std::vector<unsigned>{msg::kDestroy});
     this->owner = kNoWindow;
+}
+
+TYPED_TEST(RolesContract, EditsTypeThroughTheHandlerAndTapsReachIt) {
+    EditSaw() = {};
+    std::u16string typed, afterSelect;
+    Selection caret, all, replaced;
+    this->backend.WhileDialogRuns([&] {
+        Dialogs& d = *Current().dialogs;
+        const WindowId dialog = EditSaw().dialog;
+        const WindowId edit = d.Item(dialog, kEdit);
+        // "ab", caret at its end: two x become shins, each in front of the last; '#' is
+        // refused; 'c' and 'd' the edit types itself, the 'd' no more, at the limit of 5;
+        // Backspace rubs the 'c' out again.
+        this->backend.TypeInto(dialog, kEdit, u"xx#cd\b");
+        typed = d.ItemText(edit, 99);
+        caret = d.ItemSelection(edit);
+        d.SetItemSelection(edit, 0, -1);
+        all = d.ItemSelection(edit);
+        d.ReplaceItemSelection(edit, u"z");
+        afterSelect = d.ItemText(edit, 99);
+        replaced = d.ItemSelection(edit);
+        this->backend.TapAt(dialog, 3, 2);
+    });
+    EXPECT_EQ(RunDialog(kEditDialog, this->owner, EditHandler, 0), 9);
+    EXPECT_EQ(EditSaw().chars, (std::vector<unsigned>{'x', 'x', '#', 'c', 'd', 8}));
+    EXPECT_EQ(typed, u"ab\u05E9\u05E9");
+    EXPECT_EQ(caret, (Selection{2, 2}));
+    EXPECT_EQ(all, (Selection{0, 4}));
+    EXPECT_EQ(afterSelect, u"z");
+    EXPECT_EQ(replaced, (Selection{1, 1}));
+    EXPECT_EQ(EditSaw().tap, PackPoint(3, 2));
+    EXPECT_GT(EditSaw().units.cx, 0);
+    EXPECT_GT(EditSaw().units.cy, 0);
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+#include "search/book_search.h"
+
+#include "content/article_store.h"
+
+namespace vaelo::search {
+namespace {
+
+std::optional<BookMatch> InStart(const Pattern& pattern, const BookSearch& search, std::uint16_t offset) {
+    if (search.startDocument == nullptr || !*search.startDocument) return std::nullopt;
+    const auto found = FindNext(*search.startDocument, pattern, offset);
+    if (!found) return std::nullopt;
+    return BookMatch{search.startArticle, found->first(), found->last, {}};
+}
+
+}  // namespace
+
+std::optional<BookMatch> FindInBook(const Pattern& pattern, const BookSearch& search) {
+    if (pattern.empty()) return std::nullopt;
+    if (auto match = InStart(pattern, search, search.startOffset)) return match;
+
+    const int s = search.startArticle;
+    int i = s;
+    // Each other article once: the count bounds the walk even for a start outside 1..260.
+    for (int step = 1; step < content::kLastArticle; ++step) {
+        i = i >= content::kLastArticle ? content::kFirstArticle : i + 1;
+        if (i == s) break;
+        if (search.skipCommentaries && i % 2 == 0) continue;
+        content::Document document = content::LoadArticle(i, nullptr);
+        if (!document) continue;
+        if (const auto found = FindNext(document, pattern, 0))
+            return BookMatch{i, found->first(), found->last, std::move(document)};
+    }
+    return InStart(pattern, search, 0);
+}
+
+}  // namespace vaelo::search

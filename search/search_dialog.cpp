@@ -1,0 +1,177 @@
+#include "search/search_dialog.h"
+
+#include "platform/modal.h"
+#include "platform/platform.h"
+#include "search/pattern.h"
+
+namespace vaelo::search {
+namespace {
+
+// The dialog's state while it is open.
+struct SearchDialogState {
+    const SearchDialogSetup* setup = nullptr;
+    platform::GdiObject fieldFont;
+    Size units;  // the dialog's base units, read at opening for the hit test
+    bool noteShown = false;
+};
+SearchDialogState& State() {
+    static SearchDialogState state;
+    return state;
+}
+
+platform::Dialogs& Dialogs() { return *platform::Current().dialogs; }
+
+platform::WindowId Field(platform::WindowId dialog) { return Dialogs().Item(dialog, kSearchField); }
+
+// The caption line ("Search") carries the note for a refused key until the next key that types.
+void ShowNote(platform::WindowId dialog, bool on) {
+    if (State().noteShown == on) return;
+    State().noteShown = on;
+    Dialogs().SetItemText(Dialogs().Item(dialog, kSearchLabel), on ? kRefusedNote : kSearchCaption);
+}
+
+// Types c the way a key does, the field's limit kept by the core rule.
+void TypeCharacter(platform::WindowId dialog, char16_t c) {
+    auto& d = Dialogs();
+    const platform::WindowId field = Field(dialog);
+    const platform::Selection selection = d.ItemSelection(field);
+    FieldText text{d.ItemText(field, static_cast<int>(kFieldMax) + 1), static_cast<std::size_t>(selection.start),
+                   static_cast<std::size_t>(selection.end)};
+    if (!search::TypeCharacter(text, c)) return;  // the field is full
+    d.ReplaceItemSelection(field, std::u16string(1, c));
+    const int caret = static_cast<int>(text.selectionStart);
+    d.SetItemSelection(field, caret, caret);
+    ShowNote(dialog, false);
+}
+
+// Backspace rubs out the character typed last: the one just after the caret.
+void EraseTyped(platform::WindowId dialog) {
+    auto& d = Dialogs();
+    const platform::WindowId field = Field(dialog);
+    const platform::Selection selection = d.ItemSelection(field);
+    FieldText text{d.ItemText(field, static_cast<int>(kFieldMax) + 1), static_cast<std::size_t>(selection.start),
+                   static_cast<std::size_t>(selection.end)};
+    if (!search::EraseTyped(text)) return;
+    if (selection.start == selection.end) d.SetItemSelection(field, selection.start, selection.start + 1);
+    d.ReplaceItemSelection(field, u"");
+}
+
+void Opening(platform::WindowId dialog) {
+    SearchDialogState& s = State();
+    auto& d = Dialogs();
+    s.units = d.BaseUnits(dialog);
+    s.noteShown = false;
+    const platform::WindowId field = Field(dialog);
+    // The field's font: the main pane's face and size, everything else left to the platform.
+    if (platform::Surface* dc = d.ItemSurface(field)) {
+        const FontSpec& spec = s.setup->fieldFont;
+        std::u16string face;
+        for (int i = 0; i < FontSpec::kFaceUnits && spec.faceName[i] != 0; ++i) face += spec.faceName[i];
+        platform::GdiObject font(*dc, dc->CreateFont(face, spec.fontSize, 0, false));
+        if (font) {
+            d.SetItemFont(field, font.Get());
+            s.fieldFont = std::move(font);
+        }
+    }
+    d.LimitItemText(field, static_cast<int>(kFieldMax));
+    // The stored pattern as display characters: its letters from the base, '~' as '{', and
+    // reversed with mirrored brackets when Reverse is on.
+    const Pattern pattern = Pattern::FromStored({s.setup->searchString, kPatternMax + 1});
+    platform::HeapArray<char16_t> owned;
+    const char16_t* shown = content::ConvertLetterCode(pattern.c_str(), nullptr, static_cast<int>(pattern.size()),
+                                                       s.setup->letters, &owned);
+    d.SetItemText(field, shown ? std::u16string(shown) : std::u16string());
+    d.SetItemSelection(field, 0, -1);
+}
+
+// Ends the dialog and deletes the field's font. On a handheld the input panel would go down
+// here too; a desktop has none.
+void Close(platform::WindowId dialog, int code) {
+    Dialogs().End(dialog, code);
+    State().fieldFont.Reset();
+}
+
+void Ok(platform::WindowId dialog) {
+    SearchDialogState& s = State();
+    auto& d = Dialogs();
+    const platform::WindowId field = Field(dialog);
+    const std::u16string text = d.ItemText(field, static_cast<int>(kFieldMax));
+    const TextPattern converted = PatternFromText(text, s.setup->letters.fontAsciiBase);
+    if (converted.refused) {
+        // Pasted text may hold what typing refuses: the pattern stays, the character is shown.
+        ShowNote(dialog, true);
+        const int at = static_cast<int>(*converted.refused);
+        d.SetItemSelection(field, at, at + 1);
+        return;
+    }
+    std::copy(converted.pattern.c_str(), converted.pattern.c_str() + kPatternMax + 1, s.setup->searchString);
+    if (converted.pattern.empty()) {
+        Close(dialog, 1);
+        return;
+    }
+    if (s.setup->searchAgain && s.setup->searchAgain(dialog) != 0) {
+        Close(dialog, 1);
+        return;
+    }
+    // Nothing found: the next key replaces the whole text.
+    d.SetItemSelection(field, 0, -1);
+}
+
+}  // namespace
+
+void TypeKey(platform::WindowId dialog, int position) {
+    if (const auto c = KeyCharacter(position, State().setup->letters.fontAsciiBase)) TypeCharacter(dialog, *c);
+}
+
+void KeyFromPoint(platform::WindowId dialog, int x, int y) {
+    const int key = search::KeyFromPoint(x, y, State().units.cx, State().units.cy);
+    if (key != kNoKey) TypeKey(dialog, key);
+}
+
+std::intptr_t SearchDialogProc(platform::WindowId dialog, unsigned message, std::uintptr_t value,
+                               std::intptr_t extra) {
+    switch (message) {
+        case platform::msg::kInitDialog:
+            Opening(dialog);
+            return 1;
+        case platform::msg::kCommand: {
+            const int id = static_cast<int>(value & 0xFFFF);
+            if (id == 1) Ok(dialog);
+            if (id == 2) Close(dialog, 2);
+            return 1;
+        }
+        case platform::msg::kPenDown:
+            KeyFromPoint(dialog, static_cast<int>(extra & 0xFFFF),
+                         static_cast<int>((static_cast<std::uintptr_t>(extra) >> 16) & 0xFFFF));
+            return 1;
+        case platform::msg::kChar: {
+            const auto code = static_cast<char32_t>(value);
+            if (code == 8) {
+                EraseTyped(dialog);
+                return 1;
+            }
+            if (code < 0x20) return 0;  // Enter, Esc and Tab keep their meaning
+            if (const auto c = TypedCharacter(code, State().setup->letters.fontAsciiBase)) {
+                TypeCharacter(dialog, *c);
+            } else {
+                ShowNote(dialog, true);
+            }
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int SearchDialog(platform::WindowId owner, const SearchDialogSetup& setup) {
+    if (!setup.searchString) return -1;
+    SearchDialogState& s = State();
+    s.setup = &setup;
+    const int code = platform::RunDialog(kSearchTemplate, owner, SearchDialogProc, 0);
+    // Closed some other way (the loop ended): the field's surface went with the dialog, and the
+    // font with it.
+    s.fieldFont.Abandon();
+    s.setup = nullptr;
+    return code;
+}
+
+}  // namespace vaelo::search

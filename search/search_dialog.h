@@ -1,0 +1,44 @@
+// The search dialog (template 115): the pattern's edit field and, under it, the letter
+// keyboard. OK takes the field as the new pattern and runs Search Again at once; the dialog
+// closes when a match is shown and stays open, its text selected, when nothing is found.
+// What it needs of the reader comes in the setup its caller hands it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "content/letter_code.h"
+#include "platform/window.h"
+#include "search/keyboard.h"
+#include "view/font_spec.h"
+
+namespace vaelo::search {
+
+constexpr std::uint16_t kSearchTemplate = 115;
+constexpr int kSearchField = 1013;
+constexpr int kSearchLabel = 1012;  // the caption line, "Search", or the note
+// The note shown in the caption line for a key that no pattern byte stands for.
+inline constexpr const char16_t* kRefusedNote = u"Letters, digits, ? and * only";
+inline constexpr const char16_t* kSearchCaption = u"Search";
+
+struct SearchDialogSetup {
+    std::uint8_t* searchString = nullptr;  // the reader's SearchString: 34 bytes, zero-ended
+    content::LetterOptions letters;        // FontAsciiBase and Reverse in force
+    FontSpec fieldFont;                    // the main pane's: face and size of the field's font
+    // Search Again with the dialog as the owner of "Not Found!": 1 when a match was shown.
+    std::function<int(platform::WindowId owner)> searchAgain;
+};
+
+// Runs the dialog over the owner; its end code (1: OK, 2: Cancel), -1 without the template.
+int SearchDialog(platform::WindowId owner, const SearchDialogSetup& setup);
+std::intptr_t SearchDialogProc(platform::WindowId dialog, unsigned message, std::uintptr_t value,
+                               std::intptr_t extra);
+
+// Types the character of a key position into the field: it replaces the selection and the
+// caret stays in front of it. Other positions do nothing.
+void TypeKey(platform::WindowId dialog, int position);
+// A tap at the dialog's client pixels: the key under it is typed.
+void KeyFromPoint(platform::WindowId dialog, int x, int y);
+
+}  // namespace vaelo::search
