@@ -91,6 +91,23 @@ TEST_F(RenderCommand, PaintsTheArticleIntoAPng) {
     EXPECT_EQ(image.pixel(120, 197), qRgb(255, 0, 0));
 }
 
+// The reader's face lookup: a face the desktop lacks is drawn in the default Hebrew face,
+// exactly as with no face at all, and a face is found by its beginning without regard to case.
+TEST_F(RenderCommand, FacesGoThroughTheReadersLookup) {
+    auto render = [&](const std::string& face, const std::string& name) {
+        const std::string out = (dir / name).string();
+        std::vector<std::string> args = {"render", book, "1", "--width", "240", "--height", "120", "-o", out};
+        if (!face.empty()) args.insert(args.end(), {"--font", face});
+        EXPECT_EQ(RunRenderCommand(args), 0) << face;
+        return QImage(QString::fromStdString(out));
+    };
+    const QImage none = render("", "none.png");
+    ASSERT_FALSE(none.isNull());
+    EXPECT_EQ(render("No Such Face", "unknown.png"), none);
+    EXPECT_EQ(render("frank ruehl", "prefix.png"), render("Frank Ruehl CLM", "named.png"));
+    EXPECT_NE(render("Frank Ruehl CLM", "named.png"), none);
+}
+
 TEST_F(RenderCommand, ExplainsWhatIsWrong) {
     const std::string out = (dir / "x.png").string();
     EXPECT_EQ(RunRenderCommand({book, "1", "--width", "240", "-o", out}), 2);  // no height
