@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell_state.h"
+#include "app/reader_state.h"
 #include "app/startup.h"
 #include "platform/qt/qt_entry.h"
 #include "platform/resources.h"
@@ -21,9 +21,9 @@ int Usage() {
 }
 
 // The reader, then its views go while the window surfaces they draw on still exist.
-int Reader(const std::vector<std::string>& args) {
+int RunAndRelease(const std::vector<std::string>& args) {
     const int code = vaelo::RunReader(args);
-    vaelo::ResetShell();
+    vaelo::ResetReader();
     return code;
 }
 
@@ -72,5 +72,5 @@ int main(int argc, char** argv) {
         std::cerr << "vaelo: cannot open the book: " << why << "\n";
         return 2;
     }
-    return vaelo::platform::qt::RunOnQt(argc, argv, std::move(*book), Reader, args);
+    return vaelo::platform::qt::RunOnQt(argc, argv, std::move(*book), RunAndRelease, args);
 }

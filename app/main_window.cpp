@@ -2,10 +2,11 @@
 
 #include <cstdlib>
 
+#include "app/commands.h"
 #include "app/menu_bar.h"
 #include "app/panes.h"
 #include "app/settings.h"
-#include "app/shell_state.h"
+#include "app/reader_state.h"
 #include "bookmarks/bookmark_list.h"
 #include "content/article_store.h"
 #include "dialogs/about_dialog.h"
@@ -17,7 +18,7 @@ namespace vaelo {
 namespace {
 
 view::TextView* KeyView() {
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     return s.activeView ? s.activeView : s.mainView.get();
 }
 
@@ -27,7 +28,7 @@ int PageRows(const view::TextView& v, std::uint32_t mode) {
 }
 
 std::intptr_t OnKey(platform::WindowId window, unsigned key) {
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     if (key == platform::key::kEnter) {
         // Search Again arrives with the search; until then Enter has nothing to repeat.
         return 0;
@@ -55,23 +56,23 @@ std::intptr_t OnKey(platform::WindowId window, unsigned key) {
         default: return 1;
     }
     if (view::ScrollView(v, rows, false, true) == view::kScrollMoved)
-        RequestRepaint(window, v == s.mainView.get() ? 257 : 258);
+        RequestRepaint(window, v == s.mainView.get() ? RepaintMainErased : RepaintBottomErased);
     UpdateScrollBar(s.activeScrollBar);
     return 0;
 }
 
 std::intptr_t OnScroll(platform::WindowId window, unsigned message, std::uintptr_t value, std::intptr_t extra) {
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     const auto bar = static_cast<platform::WindowId>(extra);
     unsigned bits;
     if (bar == s.bottomScrollBar && s.bottomView) {
         s.activeScrollBar = s.bottomScrollBar;
         s.activeView = s.bottomView.get();
-        bits = 3;
+        bits = RepaintBothPanes;
     } else {
         s.activeScrollBar = s.mainScrollBar;
         s.activeView = s.mainView.get();
-        bits = 257;
+        bits = RepaintMainErased;
     }
     view::TextView* v = s.activeView;
     int rows = 0;
@@ -97,7 +98,7 @@ std::intptr_t OnScroll(platform::WindowId window, unsigned message, std::uintptr
 }
 
 void OnTap(platform::WindowId window, std::intptr_t extra) {
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     if (!s.mainView) return;
     const int x = static_cast<int>(extra & 0xFFFF);
     const int y = static_cast<int>((static_cast<std::uintptr_t>(extra) >> 16) & 0xFFFF);
@@ -110,7 +111,7 @@ void OnTap(platform::WindowId window, std::intptr_t extra) {
 
 std::intptr_t MainWindowProc(platform::WindowId window, unsigned message, std::uintptr_t value,
                              std::intptr_t extra) {
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     auto& p = platform::Current();
     switch (message) {
         case platform::msg::kCreate:
@@ -136,7 +137,7 @@ std::intptr_t MainWindowProc(platform::WindowId window, unsigned message, std::u
             if ((value & 0xFFFF) != 0 && s.options.fullScreen) p.windows->SetFullScreen(window, true);
             return 0;
         case platform::msg::kPaint:
-            PaintPanes(nullptr, window, 511);
+            PaintPanes(nullptr, window, RepaintAll);
             return 0;
         case platform::msg::kSettingChange:
             return 0;
@@ -161,44 +162,13 @@ std::intptr_t MainWindowProc(platform::WindowId window, unsigned message, std::u
 }
 
 int HandleCommand(platform::WindowId window, std::uintptr_t value) {
-    ShellState& s = Shell();
     const unsigned id = static_cast<unsigned>(value & 0xFFFF);
-    switch (id) {
-        case command::kNextArticle:
-            NextArticle(window);
-            return 0;
-        case command::kPreviousArticle:
-            PreviousArticle(window);
-            return 0;
-        case command::kReverse:
-            SetReverseCheck(window, false);
-            RequestRepaint(window, 511);
-            return 0;
-        case command::kCheckForUpdates:
-            CheckForUpdates(s.mainWindow);
-            return 0;
-        case command::kAbout:
-            AboutDialog(window);
-            return 0;
-        case command::kExit:
-            platform::Current().windows->Destroy(window);
-            return 0;
-        case 401: case 412: case 413: case 414: case 423: case 434: {
-            const std::uint32_t code = id - 400;
-            if (code == s.bottomSection) return 0;
-            s.bottomSection = code;
-            LayoutPanes(window, ReLayoutMarker);
-            RequestRepaint(window, 1023);
-            if (s.hasMenuBar)
-                platform::Current().menus->CheckRadio(window, command::kProportionFirst, command::kProportionLast, id);
-            return 0;
-        }
-    }
-    return 1;
+    const CommandRoute* route = FindCommand(id);
+    return route ? route->run(window, id) : 1;
 }
 
 int SwitchArticle(platform::WindowId window, std::uint32_t article) {
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     const std::uint16_t remembered = s.lesson;
     const std::uint16_t rememberedRow = s.lastPosition;
     if (article != ReloadMarker) SetCurrentArticle(static_cast<std::uint16_t>(article));
@@ -211,13 +181,13 @@ int SwitchArticle(platform::WindowId window, std::uint32_t article) {
     view::LayoutDocument(s.mainView.get(), std::move(page), true);
     s.mainView->topRow = 0;
     if (article != ReloadMarker) LoadCommentary(window);
-    RequestRepaint(window, 511);
+    RequestRepaint(window, RepaintAll);
     RefreshBookmarkCheck(window, true);
     return 0;
 }
 
 void StepArticle(platform::WindowId window, int delta) {
-    int n = Shell().lesson + delta;
+    int n = Reader().lesson + delta;
     if (n > content::kLastArticle) n = 1;
     if (n < 1) n = content::kLastArticle - 1;
     SwitchArticle(window, static_cast<std::uint32_t>(n));
@@ -227,12 +197,12 @@ void NextArticle(platform::WindowId window) { StepArticle(window, 2); }
 void PreviousArticle(platform::WindowId window) { StepArticle(window, -2); }
 
 bool HitPane(const view::TextView& v, int x, int y) {
-    const int g = static_cast<int>(Shell().options.surroundingGutter);
+    const int g = static_cast<int>(Reader().options.surroundingGutter);
     return v.left - g <= x && x <= v.left + v.width + g && v.top - g <= y && y <= v.top + v.height;
 }
 
 int TapPage(platform::WindowId, view::TextView* v, int x, int y, bool repaintNow) {
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     if (!v || !HitPane(*v, x, y)) return 0;
     s.activeView = v;
     s.activeScrollBar = v == s.bottomView.get() ? s.bottomScrollBar : s.mainScrollBar;
@@ -254,7 +224,7 @@ int TapPage(platform::WindowId, view::TextView* v, int x, int y, bool repaintNow
 
 int SetMenuCheck(platform::WindowId window, bool set, unsigned command, int state) {
     auto* menus = platform::Current().menus;
-    const bool hasMenu = menus && Shell().hasMenuBar;
+    const bool hasMenu = menus && Reader().hasMenuBar;
     bool on;
     if (set) {
         on = state != 0;
@@ -268,12 +238,12 @@ int SetMenuCheck(platform::WindowId window, bool set, unsigned command, int stat
 }
 
 void RefreshBookmarkCheck(platform::WindowId window, bool set) {
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     SetMenuCheck(window, set, command::kBookmark, IsBookmarked(s.bookmarks, s.lesson) ? 1 : 0);
 }
 
 void SetReverseCheck(platform::WindowId window, bool set) {
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     if (!set && !s.hasMenuBar) {
         // No menu to hold the mark: the flag itself is what toggles.
         s.flags ^= flags::kReverse;

@@ -4,31 +4,11 @@
 
 #include <cstdint>
 
+#include "app/commands.h"
 #include "platform/window.h"
 #include "view/text_view.h"
 
 namespace vaelo {
-
-namespace command {
-constexpr unsigned kChooseSectionHidden = 107;
-constexpr unsigned kNextArticle = 109;
-constexpr unsigned kPreviousArticle = 110;
-constexpr unsigned kSearch = 116;
-constexpr unsigned kSearchAgain = 117;
-constexpr unsigned kChooseSection = 119;
-constexpr unsigned kReverse = 122;
-constexpr unsigned kBookmark = 123;
-constexpr unsigned kCheckForUpdates = 129;
-constexpr unsigned kProportionFirst = 401;
-constexpr unsigned kProportionLast = 434;
-constexpr unsigned kMenuGo = 40001;
-constexpr unsigned kMenuGelmo = 40003;
-constexpr unsigned kAbout = 40004;
-constexpr unsigned kExit = 40005;
-constexpr unsigned kFont = 40006;
-constexpr unsigned kCopy = 40007;
-constexpr unsigned kAppend = 40009;
-}  // namespace command
 
 // SwitchArticle: reload the current article into the main pane only.
 constexpr std::uint32_t ReloadMarker = 0xF4FFF500;

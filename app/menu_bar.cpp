@@ -1,13 +1,13 @@
 #include "app/menu_bar.h"
 
 #include "app/main_window.h"
-#include "app/shell_state.h"
+#include "app/reader_state.h"
 #include "platform/platform.h"
 
 namespace vaelo {
 
 void CreateMenuBar(platform::WindowId window) {
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     auto& p = platform::Current();
     if (p.system) {
         const auto v = p.system->Version();

@@ -1,7 +1,8 @@
 #include "app/panes.h"
 
-#include "app/shell_state.h"
+#include "app/reader_state.h"
 #include "content/article_store.h"
+#include "platform/modal.h"
 #include "platform/platform.h"
 #include "view/layout.h"
 #include "view/paint.h"
@@ -16,20 +17,20 @@ int ScrollBarWidth() {
     return system ? system->ScrollBarWidth() : 0;
 }
 
-int Gutter() { return static_cast<int>(Shell().options.surroundingGutter); }
+int Gutter() { return static_cast<int>(Reader().options.surroundingGutter); }
 
 int ReportMissing(platform::WindowId window) {
-    return platform::Current().messageBoxes->Show(window, kResourceNotFound, std::string("Error"),
-                                                  platform::mb::kIconWarning | platform::mb::kOk);
+    return platform::ShowMessage(window, kResourceNotFound, std::string("Error"),
+                                 platform::mb::kIconWarning | platform::mb::kOk);
 }
 
 view::LetterSource ShellLetters() {
-    return [] { return Shell().LetterOptions(); };
+    return [] { return Reader().LetterOptions(); };
 }
 
 // Sizes the bottom pane and both scroll bars, and gives the main pane's size.
 Size Split(int w, int height) {
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     const int g = Gutter();
     const int sb = ScrollBarWidth();
     const int T = s.mainView->top;
@@ -64,7 +65,7 @@ bool IsProportionCode(std::uint32_t code) {
 }
 
 int BottomHeight(int height) {
-    const std::uint32_t code = Shell().bottomSection;
+    const std::uint32_t code = Reader().bottomSection;
     const int numerator = static_cast<int>(code / 10 % 10);
     const int denominator = static_cast<int>(code % 10);
     // Only the menu's codes reach here (the start-up replaces any other), but a zero
@@ -74,7 +75,7 @@ int BottomHeight(int height) {
 }
 
 int CreatePanes(platform::WindowId window) {
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     auto& p = platform::Current();
     s.surface = p.windows->GetSurface(window);
     if (!s.surface) return 1;
@@ -117,7 +118,7 @@ int CreatePanes(platform::WindowId window) {
 }
 
 void LayoutPanes(platform::WindowId, std::uint32_t size) {
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     int width, height;
     if (size == ReLayoutMarker) {
         width = s.lastClientSize.cx;
@@ -137,7 +138,7 @@ void LayoutPanes(platform::WindowId, std::uint32_t size) {
 }
 
 void DrawBottomPane(platform::Surface& dc) {
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     if (!s.bottomView) return;
     const int g = Gutter();
     const Rect& r = s.bottomRect;
@@ -161,7 +162,7 @@ void DrawBottomPane(platform::Surface& dc) {
 }
 
 void PaintPanes(platform::Surface* surface, platform::WindowId window, unsigned bits) {
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     if (!surface) surface = s.surface ? s.surface : platform::Current().windows->GetSurface(window);
     if (!surface) return;
     if ((bits & RepaintMain) && s.mainView) view::PaintView(s.mainView.get(), (bits & RepaintErase) != 0);
@@ -169,14 +170,14 @@ void PaintPanes(platform::Surface* surface, platform::WindowId window, unsigned 
 }
 
 void RequestRepaint(platform::WindowId window, unsigned bits) {
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     if (window == platform::kNoWindow) window = s.mainWindow;
     PaintPanes(s.surface, window, bits);
     UpdateScrollBars();
 }
 
 void UpdateScrollBar(platform::WindowId bar) {
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     if ((s.flags & flags::kScrollBarsLive) == 0 || bar == platform::kNoWindow) return;
     view::TextView* v = s.activeView ? s.activeView : s.mainView.get();
     if (!v) return;
@@ -186,7 +187,7 @@ void UpdateScrollBar(platform::WindowId bar) {
 }
 
 void UpdateScrollBars() {
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     view::TextView* remembered = s.activeView;
     s.activeView = s.mainView.get();
     UpdateScrollBar(s.mainScrollBar);
@@ -198,7 +199,7 @@ void UpdateScrollBars() {
 }
 
 int LoadCommentary(platform::WindowId window) {
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     content::Document commentary = content::LoadArticle(s.lesson + 1, nullptr);
     if (!commentary) return ReportMissing(window);
     if (!s.bottomView) return 0;

@@ -10,10 +10,16 @@
 
 namespace vaelo {
 
-// Repaint bits.
+// Repaint bits: which panes PaintPanes draws, and whether the main pane is erased first.
 constexpr unsigned RepaintMain = 0x001;
-constexpr unsigned RepaintBottom = 0x002;
+constexpr unsigned RepaintBottom = 0x002;  // the bottom pane's frame and view
 constexpr unsigned RepaintErase = 0x100;
+// The combinations the program asks for.
+constexpr unsigned RepaintBothPanes = RepaintMain | RepaintBottom;   // 3: a bottom scroll bar moved
+constexpr unsigned RepaintMainErased = RepaintErase | RepaintMain;   // 257: a key or bar scrolled the main pane
+constexpr unsigned RepaintBottomErased = RepaintErase | RepaintBottom;  // 258
+constexpr unsigned RepaintAll = 0x1FF;          // 511: every pane, erased
+constexpr unsigned RepaintAfterSplit = 0x3FF;   // 1023: the pane split changed; as RepaintAll
 
 // LayoutPanes: lay out again with the last client size.
 constexpr std::uint32_t ReLayoutMarker = 0xBAADF00D;

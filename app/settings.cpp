@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/shell_state.h"
-#include "bookmarks/bookmark_list.h"
+#include "app/reader_state.h"
+#include "app/bookmark_store.h"
+#include "platform/modal.h"
 #include "platform/platform.h"
 
 namespace vaelo {
@@ -107,7 +108,7 @@ bool WriteBytes(const char* name, const std::uint8_t* data, std::uint32_t length
 }
 
 void ReadDeviceOptions() {
-    DeviceOptions& o = Shell().options;
+    DeviceOptions& o = Reader().options;
     o.ignoreActivate = ReadNumber(kOptionsKey, "IgnoreActivate", 0);
     o.fullScreen = ReadNumber(kOptionsKey, "FullScreen", 0);
     o.allowSipInHebrewSearch = ReadNumber(kOptionsKey, "AllowSipInHebrewSearch", 1);
@@ -116,7 +117,7 @@ void ReadDeviceOptions() {
 }
 
 void LoadSettings() {
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     if (auto* system = platform::Current().system) {
         std::u16string path = system->ProgramPath();
         if (path.size() > 259) path.resize(259);  // the path buffer holds 260 units
@@ -149,7 +150,7 @@ void LoadSettings() {
 }
 
 void SetCurrentArticle(std::uint16_t article) {
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     if (article != 0) {
         if (s.lesson == article) return;
         s.lesson = article;
@@ -161,7 +162,7 @@ void SetCurrentArticle(std::uint16_t article) {
 }
 
 void ShutDown() {
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     if (s.shutDownDone) return;  // exhausted memory during shutdown must not save twice
     s.shutDownDone = true;
     auto* store = platform::Current().settings;
@@ -203,9 +204,9 @@ void ShutDown() {
 platform::HeapBytes AllocOrAbort(std::size_t size) {
     platform::HeapBytes block(static_cast<std::uint8_t*>(platform::HeapAllocate(size)));
     if (block) return block;
-    if (auto* boxes = platform::Current().messageBoxes)
-        boxes->Show(platform::kNoWindow, kOutOfMemoryText, std::string("Error"),
-                    platform::mb::kIconError | platform::mb::kOk);
+    if (platform::Current().messageBoxes)
+        platform::ShowMessage(platform::kNoWindow, kOutOfMemoryText, std::string("Error"),
+                              platform::mb::kIconError | platform::mb::kOk);
     ShutDown();
     return nullptr;
 }

@@ -5,8 +5,10 @@
 #include "app/main_window.h"
 #include "app/panes.h"
 #include "app/settings.h"
-#include "app/shell_state.h"
+#include "app/reader_state.h"
 #include "content/article_store.h"
+#include "platform/modal.h"
+#include "platform/optional.h"
 #include "platform/platform.h"
 
 namespace vaelo {
@@ -26,7 +28,7 @@ bool IsTodaySwitch(const std::vector<std::string>& args) {
 // hand-edited settings file never leaves the reader on a page that does not exist or a pane
 // split it cannot compute.
 void MendStoredValues() {
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     if (s.lesson < content::kFirstArticle || s.lesson > content::kLastArticle) {
         s.lesson = 1;
         s.lastPosition = 0;
@@ -36,7 +38,8 @@ void MendStoredValues() {
 
 platform::WindowId InitInstance() {
     auto& p = platform::Current();
-    if (p.instance && !p.instance->Claim(std::string(kWindowClass) + "." + kWindowTitle, OnSecondStart))
+    if (platform::ClaimInstance(std::string(kWindowClass) + "." + kWindowTitle, OnSecondStart) ==
+        platform::InstanceClaim::kAnotherRuns)
         return platform::kNoWindow;
     LoadSettings();
     SetCurrentArticle(0);
@@ -44,7 +47,7 @@ platform::WindowId InitInstance() {
     if (!p.windows->RegisterClass({kWindowClass, MainWindowProc, 101, kWhite, true})) return platform::kNoWindow;
     const platform::WindowId window = p.windows->CreateTopLevel(kWindowClass, kWindowTitle);
     if (window == platform::kNoWindow) return platform::kNoWindow;
-    if (Shell().options.fullScreen) p.windows->SetFullScreen(window, true);
+    if (Reader().options.fullScreen) p.windows->SetFullScreen(window, true);
     p.windows->Show(window);
     return window;
 }
@@ -52,9 +55,9 @@ platform::WindowId InitInstance() {
 }  // namespace
 
 void OnSecondStart() {
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     auto* windows = platform::Current().windows;
-    if (!windows || s.mainWindow == platform::kNoWindow || s.modalDepth > 0) return;
+    if (!windows || s.mainWindow == platform::kNoWindow || platform::ModalDepth() > 0) return;
     if (windows->IsForeground(s.mainWindow))
         windows->Send(s.mainWindow, platform::msg::kCommand, command::kChooseSection, 0);
     else
@@ -62,9 +65,9 @@ void OnSecondStart() {
 }
 
 int RunReader(const std::vector<std::string>& args) {
-    ResetShell();
+    ResetReader();
     ReadDeviceOptions();
-    Shell().todaySwitch = IsTodaySwitch(args);
+    Reader().todaySwitch = IsTodaySwitch(args);
     if (!platform::Current().windows) return 1;
     if (InitInstance() == platform::kNoWindow) return 0;
     return platform::Current().windows->RunMessageLoop();

@@ -13,7 +13,7 @@
 
 #include "app/main_window.h"
 #include "app/settings.h"
-#include "app/shell_state.h"
+#include "app/reader_state.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_platform.h"
 #include "resources/builtin_resources.h"
@@ -22,9 +22,9 @@ namespace {
 
 using namespace vaelo;
 
-struct Reader {
-    Reader() {
-        ResetShell();
+struct OnScreenReader {
+    OnScreenReader() {
+        ResetReader();
         ReadDeviceOptions();
         LoadSettings();
         SetCurrentArticle(1);
@@ -35,25 +35,25 @@ struct Reader {
         p.windows->Move(window, {0, 0, 800, 600}, true);
         QCoreApplication::processEvents();
     }
-    ~Reader() { ResetShell(); }
+    ~OnScreenReader() { ResetReader(); }
     platform::WindowId window;
 };
 
 void BM_NextArticle(benchmark::State& state) {
-    Reader reader;
+    OnScreenReader reader;
     for (auto _ : state) NextArticle(reader.window);
-    state.counters["article"] = Shell().lesson;
+    state.counters["article"] = Reader().lesson;
 }
 BENCHMARK(BM_NextArticle)->Unit(benchmark::kMillisecond);
 
 void RoundOfTheBook() {
-    Reader reader;
+    OnScreenReader reader;
     std::vector<std::pair<double, int>> steps;
     for (int i = 0; i < 130 * 3; ++i) {
         const auto start = std::chrono::steady_clock::now();
         NextArticle(reader.window);
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        if (i >= 130) steps.push_back({took.count(), Shell().lesson});  // the first round warms up
+        if (i >= 130) steps.push_back({took.count(), Reader().lesson});  // the first round warms up
     }
     std::sort(steps.begin(), steps.end());
     std::printf("Next Article at 800x600 over %zu steps: median %.3f ms, worst %.3f ms (article %d)\n",

@@ -1,14 +1,8 @@
 #include "bookmarks/bookmark_list.h"
 
-#include <vector>
-
-#include "app/settings.h"
-
 namespace vaelo {
 
-void LoadBookmarks(BookmarkList& list) {
-    std::uint32_t size = 0;
-    platform::HeapBytes bytes = ReadBytesSized("Bookmarks", &size);
+void ParseBookmarks(const std::uint8_t* bytes, std::uint32_t size, BookmarkList& list) {
     list.entries.reset();
     list.count = 0;
     list.capacity = 0;
@@ -35,7 +29,7 @@ void LoadBookmarks(BookmarkList& list) {
     list.count = count;
 }
 
-void SaveBookmarks(const BookmarkList& list) {
+std::vector<std::uint8_t> BookmarkBytes(const BookmarkList& list) {
     std::vector<std::uint8_t> bytes;
     if (list.entries)
         for (std::uint16_t i = 0; i < list.count; ++i) {
@@ -44,7 +38,7 @@ void SaveBookmarks(const BookmarkList& list) {
         }
     bytes.push_back(0);
     bytes.push_back(0);
-    WriteBytes("Bookmarks", bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    return bytes;
 }
 
 void FreeBookmarks(BookmarkList& list) {

@@ -1,8 +1,9 @@
 // The bookmark list: article numbers in the order they were added, ended by a zero entry,
-// kept in the settings value "Bookmarks" as 16-bit numbers, low byte first.
+// stored as 16-bit numbers, low byte first (the reader keeps them in its settings).
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/heap.h"
 
@@ -15,10 +16,12 @@ struct BookmarkList {
     bool dontAskAgain = false;  // removal asks nothing for the rest of the run
 };
 
-// Reads "Bookmarks" from the program key; entries held before are released.
-void LoadBookmarks(BookmarkList& list);
-// Writes the list; an empty or absent list is written as one zero entry.
-void SaveBookmarks(const BookmarkList& list);
+// The list from its stored form (size bytes); entries held before are released. Never reads
+// past size, whatever the bytes hold.
+void ParseBookmarks(const std::uint8_t* bytes, std::uint32_t size, BookmarkList& list);
+// The stored form: the entries, then one zero entry (an empty or absent list is the zero
+// entry alone).
+std::vector<std::uint8_t> BookmarkBytes(const BookmarkList& list);
 void FreeBookmarks(BookmarkList& list);
 
 bool IsBookmarked(const BookmarkList& list, std::uint16_t article);

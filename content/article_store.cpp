@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/modal.h"
 #include "platform/platform.h"
 
 namespace vaelo::content {
@@ -132,8 +133,8 @@ Document UnCompress(const PackedBlock& block, int* status) {
     }
 
     if (o != limit || malformed) {
-        platform::Current().messageBoxes->Show(platform::kNoWindow, "UnCompress() buffer error!",
-                                               std::nullopt, platform::mb::kOk);
+        platform::ShowMessage(platform::kNoWindow, "UnCompress() buffer error!", std::nullopt,
+                              platform::mb::kOk);
         SetStatus(status, LoadBufferError);
         return {};
     }

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "app/shell_state.h"
+#include "platform/modal.h"
+#include "platform/optional.h"
 #include "platform/platform.h"
 
 namespace vaelo {
@@ -86,11 +87,7 @@ std::intptr_t AboutDialogProc(platform::WindowId dialog, unsigned message, std::
 }
 
 int AboutDialog(platform::WindowId owner) {
-    auto* dialogs = platform::Current().dialogs;
-    if (!dialogs) return -1;
-    ++Shell().modalDepth;
-    const int code = dialogs->RunModal(kAboutTemplate, owner, AboutDialogProc, 0);
-    --Shell().modalDepth;
+    const int code = platform::RunDialog(kAboutTemplate, owner, AboutDialogProc, 0);
     // The handler deletes the font when the dialog ends; should a backend have ended it some
     // other way, the button's surface has gone and took the font with it.
     About().linkFont.Abandon();
@@ -98,7 +95,7 @@ int AboutDialog(platform::WindowId owner) {
 }
 
 void OpenAddress(platform::WindowId owner, const std::u16string& address) {
-    if (auto* shell = platform::Current().shell) shell->OpenAddress(owner, address);
+    platform::OpenAddress(owner, address);
 }
 
 std::u16string UpdateAddress(const std::u16string& productPath) {

@@ -47,22 +47,4 @@ public:
     virtual void SetItemFont(WindowId control, ObjectHandle font) = 0;
 };
 
-// Opens documents and addresses.
-class Shell {
-public:
-    virtual ~Shell() = default;
-    // The verb "Open" on an address; errors are not shown. True when the request was handed on.
-    virtual bool OpenAddress(WindowId owner, const std::u16string& address) = 0;
-};
-
-// One running reader per user. The first start listens; a later start finds it, tells it,
-// and ends.
-class SingleInstance {
-public:
-    virtual ~SingleInstance() = default;
-    // True when this is the first instance (it now answers later starts by calling
-    // onSecondStart); false when another runs and has been told of this start.
-    virtual bool Claim(const std::string& name, void (*onSecondStart)()) = 0;
-};
-
 }  // namespace vaelo::platform

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "app/shell_state.h"
+#include "app/reader_state.h"
 #include "app/startup.h"
 #include "platform/qt/qt_entry.h"
 #include "resources/builtin_resources.h"
@@ -28,9 +28,9 @@ protected:
 
 void Watch() { qApp->installEventFilter(new FirstPaint); }
 
-int Reader(const std::vector<std::string>& args) {
+int RunAndRelease(const std::vector<std::string>& args) {
     const int code = vaelo::RunReader(args);
-    vaelo::ResetShell();
+    vaelo::ResetReader();
     return code;
 }
 
@@ -39,5 +39,5 @@ int Reader(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     auto book = vaelo::platform::ResourceContainer::View(vaelo::BuiltinResources(), nullptr);
     if (!book) return 2;
-    return vaelo::platform::qt::RunOnQt(argc, argv, std::move(*book), Reader, {}, Watch);
+    return vaelo::platform::qt::RunOnQt(argc, argv, std::move(*book), RunAndRelease, {}, Watch);
 }

@@ -17,6 +17,11 @@ void* HeadlessHeap::Allocate(std::size_t size) {
 
 int HeadlessMessageBoxes::Show(WindowId owner, const std::string& text,
                                const std::optional<std::string>& caption, unsigned style) {
+    if (!whileShown_.empty()) {
+        std::function<void()> act = std::move(whileShown_.front());
+        whileShown_.pop_front();
+        if (act) act();
+    }
     int answer;
     if (!answers_.empty()) {
         answer = answers_.front();
@@ -35,6 +40,7 @@ int HeadlessMessageBoxes::Show(WindowId owner, const std::string& text,
 HeadlessPlatform::HeadlessPlatform() {
     previous_ = Install({.heap = &heap,
                          .messageBoxes = &messageBoxes,
+                         .resources = &noResources_,
                          .settings = &settings,
                          .system = &system,
                          .windows = &windows,

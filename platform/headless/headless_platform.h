@@ -5,20 +5,24 @@
 //  [X] Heap: allocations can be made to fail on demand (FailAllocationsAfter).
 //  [X] Message boxes: recorded; answered from a script (ScriptAnswers), OK/Cancel otherwise.
 //  [X] Settings store: in memory.
-//  [X] Resources: a container the test supplies.
+//  [X] Resources: a container the test supplies; none until then.
 //  [X] System: version 4.20, program path "/opt/vaelo/vaelo", scroll bar width 13.
 //  [X] Drawing surface: HeadlessSurface, fixed metrics (headless_surface.h).
 //  [X] Windows, scroll bars, message loop: HeadlessWindows (headless_windows.h).
-//  [X] Menu bar with check marks, modal dialogs answered from scripts, shell, single instance.
+//  [X] Menu bar with check marks, modal dialogs answered from scripts (headless_windows.h).
+//  [X] Shell: HeadlessShell (headless_shell.h). Single instance: HeadlessInstance (headless_instance.h).
 //  [ ] Clipboard: added with the copy commands.
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless_instance.h"
+#include "platform/headless/headless_shell.h"
 #include "platform/headless/headless_windows.h"
 #include "platform/platform.h"
 
@@ -46,13 +50,22 @@ public:
     // Answers for the next boxes, in order; once used up a box answers OK, or Cancel when it
     // has Yes/No/Cancel buttons.
     void ScriptAnswers(std::vector<int> answers) { answers_.assign(answers.begin(), answers.end()); }
+    // Something that happens while the next box waits for its answer (one action per box).
+    void WhileShown(std::function<void()> act) { whileShown_.push_back(std::move(act)); }
     // One line per box: owner, caption, text, style and the answer.
     const std::vector<std::string>& Log() const { return log_; }
     void ClearLog() { log_.clear(); }
 
 private:
     std::deque<int> answers_;
+    std::deque<std::function<void()>> whileShown_;
     std::vector<std::string> log_;
+};
+
+// Before a test supplies a container: every resource is missing.
+class NoResources final : public Resources {
+public:
+    std::optional<ResourceBytes> Find(ResourceType, std::uint16_t) override { return std::nullopt; }
 };
 
 class HeadlessSystem final : public System {
@@ -90,6 +103,7 @@ public:
     HeadlessInstance instance;
 
 private:
+    NoResources noResources_;
     std::unique_ptr<ContainerResources> resources_;
     Services previous_;
 };

@@ -25,29 +25,17 @@ std::string RectText(const Rect& r) {
 HeadlessSurface::HeadlessSurface(int width, int height) : width_(width), height_(height) {
     Object font{ObjectKind::Font, 0, kDefaultFontHeight, kWeightNormal};
     font.stock = true;
-    font_ = Add(font);
+    objects_.Select(objects_.Add(font));
     Object pen{ObjectKind::Pen, kBlack};
     pen.stock = true;
-    pen_ = Add(pen);
-    brush_ = GetStockBrush(StockBrush::White);
+    objects_.Select(objects_.Add(pen));
+    objects_.Select(GetStockBrush(StockBrush::White));
 }
 
-int HeadlessSurface::LiveObjects() const {
-    int n = 0;
-    for (const auto& [handle, object] : objects_) n += object.stock ? 0 : 1;
-    return n;
-}
-
-ObjectHandle HeadlessSurface::Add(Object object) {
-    // Stock objects number from the top, so the objects a test makes count from #1.
-    const ObjectHandle h = object.stock ? nextStock_-- : next_++;
-    objects_.emplace(h, std::move(object));
-    return h;
-}
+int HeadlessSurface::LiveObjects() const { return objects_.Live(); }
 
 std::string HeadlessSurface::Name(ObjectHandle h) const {
-    auto it = objects_.find(h);
-    if (it != objects_.end() && it->second.stock) return "stock";
+    if (objects_.IsStock(h)) return "stock";
     return "#" + std::to_string(h);
 }
 
@@ -63,7 +51,7 @@ ObjectHandle HeadlessSurface::CreateFont(const std::u16string& face, int height,
     }
     ++fontsCreated_;
     const int h = height == 0 ? kDefaultFontHeight : std::abs(height);
-    const ObjectHandle handle = Add({ObjectKind::Font, 0, h, weight, face.substr(0, 32), false});
+    const ObjectHandle handle = objects_.Add({ObjectKind::Font, 0, h, weight, face.substr(0, 32), false});
     log_.push_back("CreateFont face=\"" + ToUtf8(face) + "\" height=" + std::to_string(height) +
                    " weight=" + std::to_string(weight) + (underline ? " underline" : "") + " -> " +
                    Name(handle));
@@ -72,55 +60,46 @@ ObjectHandle HeadlessSurface::CreateFont(const std::u16string& face, int height,
 
 ObjectHandle HeadlessSurface::CreatePen(Color color) {
     if (failCreation) return kNoObject;
-    const ObjectHandle handle = Add({ObjectKind::Pen, color});
+    const ObjectHandle handle = objects_.Add({ObjectKind::Pen, color});
     log_.push_back("CreatePen " + Hex(color) + " -> " + Name(handle));
     return handle;
 }
 
 ObjectHandle HeadlessSurface::CreateSolidBrush(Color color) {
     if (failCreation) return kNoObject;
-    const ObjectHandle handle = Add({ObjectKind::Brush, color});
+    const ObjectHandle handle = objects_.Add({ObjectKind::Brush, color});
     log_.push_back("CreateSolidBrush " + Hex(color) + " -> " + Name(handle));
     return handle;
 }
 
 ObjectHandle HeadlessSurface::GetStockBrush(StockBrush which) {
-    ObjectHandle& slot = which == StockBrush::White ? stockWhite_ : stockBlack_;
-    if (slot == kNoObject) {
-        Object o{ObjectKind::Brush, which == StockBrush::White ? kWhite : kBlack};
-        o.stock = true;
-        slot = Add(o);
-    }
-    return slot;
+    return objects_.Stock(which, [which] { return Object{ObjectKind::Brush, which == StockBrush::White ? kWhite : kBlack}; });
 }
 
 ObjectHandle HeadlessSurface::Select(ObjectHandle object) {
-    auto it = objects_.find(object);
-    if (it == objects_.end()) return kNoObject;
-    ObjectHandle* slot = it->second.kind == ObjectKind::Font  ? &font_
-                         : it->second.kind == ObjectKind::Pen ? &pen_
-                                                              : &brush_;
-    const ObjectHandle previous = *slot;
-    *slot = object;
+    if (!objects_.Find(object)) return kNoObject;
+    const ObjectHandle previous = objects_.Select(object);
     log_.push_back("Select " + Name(object) + " -> " + Name(previous));
     return previous;
 }
 
 bool HeadlessSurface::DeleteObject(ObjectHandle object) {
-    auto it = objects_.find(object);
-    if (it == objects_.end() || it->second.stock) return false;
-    if (object == font_ || object == pen_ || object == brush_) {
-        log_.push_back("DeleteObject " + Name(object) + " refused: selected");
-        return false;
+    switch (objects_.Delete(object)) {
+        case ObjectTable<Object>::Deletion::kUnknownOrStock:
+            return false;
+        case ObjectTable<Object>::Deletion::kSelected:
+            log_.push_back("DeleteObject " + Name(object) + " refused: selected");
+            return false;
+        case ObjectTable<Object>::Deletion::kDeleted:
+            break;
     }
-    objects_.erase(it);
     log_.push_back("DeleteObject " + Name(object));
     return true;
 }
 
 int HeadlessSurface::CurrentFontHeight() const {
-    auto it = objects_.find(font_);
-    return it == objects_.end() ? kDefaultFontHeight : it->second.fontHeight;
+    const Object* font = objects_.SelectedObject(ObjectKind::Font);
+    return font ? font->fontHeight : kDefaultFontHeight;
 }
 
 TextMetrics HeadlessSurface::GetTextMetrics() {
@@ -146,13 +125,13 @@ void HeadlessSurface::DrawTextCentered(const Rect& rect, const char16_t* text, i
     const int x = rect.left + (rect.Width() - w) / 2;
     const int y = rect.top + (rect.Height() - h) / 2;
     log_.push_back("DrawText " + RectText(rect) + " at (" + std::to_string(x) + "," +
-                   std::to_string(y) + ") font=" + Name(font_) + " color=" + Hex(textColor_) +
+                   std::to_string(y) + ") font=" + Name(objects_.Selected(ObjectKind::Font)) + " color=" + Hex(textColor_) +
                    " " + Describe(text, count));
 }
 
 void HeadlessSurface::TextOut(Point at, const char16_t* text, int count) {
     log_.push_back("TextOut (" + std::to_string(at.x) + "," + std::to_string(at.y) +
-                   ") font=" + Name(font_) + " color=" + Hex(textColor_) +
+                   ") font=" + Name(objects_.Selected(ObjectKind::Font)) + " color=" + Hex(textColor_) +
                    (mode_ == BackgroundMode::Opaque ? " on " + Hex(backgroundColor_) : "") + " " +
                    Describe(text, count));
 }
@@ -180,18 +159,18 @@ Color HeadlessSurface::SetBackgroundColor(Color color) {
 }
 
 void HeadlessSurface::FillRect(const Rect& rect, ObjectHandle brush) {
-    auto it = objects_.find(brush);
-    if (it == objects_.end() || it->second.kind != ObjectKind::Brush) return;
-    log_.push_back("FillRect " + RectText(rect) + " " + Hex(it->second.color));
+    const Object* found = objects_.Find(brush);
+    if (!found || found->kind != ObjectKind::Brush) return;
+    log_.push_back("FillRect " + RectText(rect) + " " + Hex(found->color));
 }
 
 void HeadlessSurface::DrawRectangle(const Rect& rect) {
-    auto pen = objects_.find(pen_);
-    auto brush = objects_.find(brush_);
+    const Object* pen = objects_.SelectedObject(ObjectKind::Pen);
+    const Object* brush = objects_.SelectedObject(ObjectKind::Brush);
     log_.push_back("Rectangle " + RectText(rect) + " pen=" +
-                   (pen == objects_.end() ? std::string("black") : Hex(pen->second.color)) +
+                   (!pen ? std::string("black") : Hex(pen->color)) +
                    " brush=" +
-                   (brush == objects_.end() ? std::string("white") : Hex(brush->second.color)));
+                   (!brush ? std::string("white") : Hex(brush->color)));
 }
 
 void HeadlessSurface::CopyBitmap(Point at, const SmallBitmap&) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/object_table.h"
 #include "platform/surface.h"
 
 namespace vaelo::platform::headless {
@@ -93,21 +94,13 @@ private:
         std::u16string face{};
         bool stock = false;
     };
-    ObjectHandle Add(Object object);
     int CurrentFontHeight() const;
     std::string Name(ObjectHandle h) const;
     std::string Describe(const char16_t* text, int count) const;
 
     int width_;
     int height_;
-    std::map<ObjectHandle, Object> objects_;
-    ObjectHandle next_ = 1;
-    ObjectHandle nextStock_ = 0xFFFFFFFF;
-    ObjectHandle font_ = kNoObject;
-    ObjectHandle pen_ = kNoObject;
-    ObjectHandle brush_ = kNoObject;
-    ObjectHandle stockWhite_ = kNoObject;
-    ObjectHandle stockBlack_ = kNoObject;
+    ObjectTable<Object> objects_;
     Color textColor_ = kBlack;
     Color backgroundColor_ = kWhite;
     BackgroundMode mode_ = BackgroundMode::Opaque;

@@ -363,32 +363,4 @@ void HeadlessDialogs::SetItemFont(WindowId control, ObjectHandle font) {
     }
 }
 
-bool HeadlessShell::OpenAddress(WindowId owner, const std::u16string& address) {
-    log_.Add("Open owner=#" + std::to_string(owner) + " " + ToUtf8(address));
-    return true;
-}
-
-namespace {
-std::map<std::string, void (*)()>& Claims() {
-    static std::map<std::string, void (*)()> claims;
-    return claims;
-}
-}  // namespace
-
-void HeadlessInstance::Release() {
-    if (!claimed_.empty()) Claims().erase(claimed_);
-    claimed_.clear();
-}
-
-bool HeadlessInstance::Claim(const std::string& name, void (*onSecondStart)()) {
-    auto it = Claims().find(name);
-    if (it != Claims().end()) {
-        if (it->second) it->second();
-        return false;
-    }
-    Claims()[name] = onSecondStart;
-    claimed_ = name;
-    return true;
-}
-
 }  // namespace vaelo::platform::headless

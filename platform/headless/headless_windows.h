@@ -1,4 +1,4 @@
-// Headless windows, menu bar, dialogs, shell and single-instance lock. Everything happens in
+// Headless windows, menu bar and dialogs. Everything happens in
 // memory and is recorded as lines of text (Log); tests send messages to the handlers
 // directly, or through Send, and answer dialogs from scripts.
 #pragma once
@@ -167,28 +167,6 @@ private:
     std::deque<Script> scripts_;
     std::map<WindowId, Running> running_;
     WindowId next_ = 100000;
-};
-
-class HeadlessShell final : public Shell {
-public:
-    explicit HeadlessShell(EventLog& log) : log_(log) {}
-    bool OpenAddress(WindowId owner, const std::u16string& address) override;
-
-private:
-    EventLog& log_;
-};
-
-// Instances that share one process stand for instances of one user: the first to claim a
-// name holds it until it is destroyed.
-class HeadlessInstance final : public SingleInstance {
-public:
-    ~HeadlessInstance() override { Release(); }
-    bool Claim(const std::string& name, void (*onSecondStart)()) override;
-    // The instance has ended: its name is free again.
-    void Release();
-
-private:
-    std::string claimed_;
 };
 
 }  // namespace vaelo::platform::headless

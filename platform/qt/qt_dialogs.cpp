@@ -23,8 +23,8 @@ namespace vaelo::platform::qt {
 
 // Kept here, beside its one user: the font a dialog hands to a control.
 const QFont* QtSurface::FontOf(ObjectHandle font) const {
-    auto it = objects_.find(font);
-    return it != objects_.end() && it->second.font ? &it->second.font->Font() : nullptr;
+    const Object* o = objects_.Find(font);
+    return o && o->font ? &o->font->Font() : nullptr;
 }
 
 struct QtDialogs::Control {

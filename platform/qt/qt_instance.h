@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/dialogs.h"
+#include "platform/single_instance.h"
 
 class QLocalServer;
 

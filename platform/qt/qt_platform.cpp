@@ -83,8 +83,8 @@ int QtSystem::ScrollBarWidth() const {
 QtPlatform::QtPlatform(ResourceContainer container) : resources(std::move(container)) {
     previous_ = Install({.heap = &heap,
                          .messageBoxes = &messageBoxes,
-                         .settings = &settings,
                          .resources = &resources,
+                         .settings = &settings,
                          .system = &system});
 }
 

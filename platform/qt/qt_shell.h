@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/dialogs.h"
+#include "platform/shell.h"
 
 namespace vaelo::platform::qt {
 

@@ -48,10 +48,10 @@ QString QtSurface::DefaultFamily() {
 QtSurface::QtSurface(int width, int height)
     : image_(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32) {
     image_.fill(Qt::white);
-    font_ = CreateFont(u"", 0, kWeightNormal);
-    if (font_ != kNoObject) objects_[font_].stock = true;
-    pen_ = Add({ObjectKind::Pen, kBlack, nullptr, true});
-    brush_ = GetStockBrush(StockBrush::White);
+    if (auto font = MakeFont(u"", 0, kWeightNormal, false))
+        objects_.Select(objects_.Add({ObjectKind::Font, 0, std::move(font), true}));
+    objects_.Select(objects_.Add({ObjectKind::Pen, kBlack, nullptr, true}));
+    objects_.Select(GetStockBrush(StockBrush::White));
 }
 
 QtSurface::~QtSurface() = default;
@@ -66,68 +66,53 @@ void QtSurface::Resize(int width, int height) {
     image_ = std::move(next);
 }
 
-ObjectHandle QtSurface::Add(Object object) {
-    const ObjectHandle handle = next_++;
-    objects_.emplace(handle, std::move(object));
-    return handle;
-}
-
 QtFont* QtSurface::CurrentFont() const {
-    auto it = objects_.find(font_);
-    return it == objects_.end() ? nullptr : it->second.font.get();
+    const Object* font = objects_.SelectedObject(ObjectKind::Font);
+    return font ? font->font.get() : nullptr;
 }
 
 Color QtSurface::ColorOf(ObjectHandle handle, Color otherwise) const {
-    auto it = objects_.find(handle);
-    return it == objects_.end() ? otherwise : it->second.color;
+    const Object* o = objects_.Find(handle);
+    return o ? o->color : otherwise;
 }
 
-ObjectHandle QtSurface::CreateFont(const std::u16string& face, int height, int weight,
-                                   bool underline) {
-    if (!HaveGuiApplication()) return kNoObject;
+std::unique_ptr<QtFont> QtSurface::MakeFont(const std::u16string& face, int height, int weight, bool underline) {
+    if (!HaveGuiApplication()) return nullptr;
     const QString family = face.empty() || face[0] == 0 ? DefaultFamily() : FaceName(face);
     const int pixels =
         height == 0 ? kDefaultFontHeight : std::min(std::abs(height), kMaxFontHeight);
     // 0 leaves the weight to the platform, as any other value out of range does.
     const int w = weight >= 1 && weight <= 1000 ? weight : kWeightNormal;
-    auto font = QtFont::Create(family, std::max(pixels, 1), w, underline);
+    return QtFont::Create(family, std::max(pixels, 1), w, underline);
+}
+
+ObjectHandle QtSurface::CreateFont(const std::u16string& face, int height, int weight,
+                                   bool underline) {
+    auto font = MakeFont(face, height, weight, underline);
     if (!font) return kNoObject;
-    return Add({ObjectKind::Font, 0, std::move(font), false});
+    return objects_.Add({ObjectKind::Font, 0, std::move(font), false});
 }
 
 ObjectHandle QtSurface::CreatePen(Color color) {
-    return Add({ObjectKind::Pen, color & 0xFFFFFF, nullptr, false});
+    return objects_.Add({ObjectKind::Pen, color & 0xFFFFFF, nullptr, false});
 }
 
 ObjectHandle QtSurface::CreateSolidBrush(Color color) {
-    return Add({ObjectKind::Brush, color & 0xFFFFFF, nullptr, false});
+    return objects_.Add({ObjectKind::Brush, color & 0xFFFFFF, nullptr, false});
 }
 
 ObjectHandle QtSurface::GetStockBrush(StockBrush which) {
-    ObjectHandle& slot = which == StockBrush::White ? stockWhite_ : stockBlack_;
-    if (slot == kNoObject)
-        slot =
-            Add({ObjectKind::Brush, which == StockBrush::White ? kWhite : kBlack, nullptr, true});
-    return slot;
+    return objects_.Stock(which, [which] {
+        return Object{ObjectKind::Brush, which == StockBrush::White ? kWhite : kBlack, nullptr, true};
+    });
 }
 
 ObjectHandle QtSurface::Select(ObjectHandle object) {
-    auto it = objects_.find(object);
-    if (it == objects_.end()) return kNoObject;
-    ObjectHandle* slot = it->second.kind == ObjectKind::Font  ? &font_
-                         : it->second.kind == ObjectKind::Pen ? &pen_
-                                                              : &brush_;
-    const ObjectHandle previous = *slot;
-    *slot = object;
-    return previous;
+    return objects_.Select(object);
 }
 
 bool QtSurface::DeleteObject(ObjectHandle object) {
-    auto it = objects_.find(object);
-    if (it == objects_.end() || it->second.stock) return false;
-    if (object == font_ || object == pen_ || object == brush_) return false;
-    objects_.erase(it);
-    return true;
+    return objects_.Delete(object) == ObjectTable<Object>::Deletion::kDeleted;
 }
 
 TextMetrics QtSurface::GetTextMetrics() {
@@ -198,17 +183,17 @@ void QtSurface::Fill(const Rect& rect, Color color) {
 }
 
 void QtSurface::FillRect(const Rect& rect, ObjectHandle brush) {
-    auto it = objects_.find(brush);
-    if (it == objects_.end() || it->second.kind != ObjectKind::Brush) return;
-    Fill(rect, it->second.color);
+    const Object* found = objects_.Find(brush);
+    if (!found || found->kind != ObjectKind::Brush) return;
+    Fill(rect, found->color);
 }
 
 void QtSurface::DrawRectangle(const Rect& rect) {
     if (rect.Empty()) return;
     // The one-pixel outline lies inside the rectangle, so it is the whole rectangle in the pen's
     // colour with the inside filled over it.
-    Fill(rect, ColorOf(pen_, kBlack));
-    Fill({rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1}, ColorOf(brush_, kWhite));
+    Fill(rect, ColorOf(objects_.Selected(ObjectKind::Pen), kBlack));
+    Fill({rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1}, ColorOf(objects_.Selected(ObjectKind::Brush), kWhite));
 }
 
 void QtSurface::CopyBitmap(Point at, const SmallBitmap& bitmap) {

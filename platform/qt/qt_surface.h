@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/object_table.h"
 #include "platform/surface.h"
 
 class QFont;
@@ -93,7 +94,7 @@ class QtSurface final : public Surface {
         bool stock = false;
     };
 
-    ObjectHandle Add(Object object);
+    static std::unique_ptr<QtFont> MakeFont(const std::u16string& face, int height, int weight, bool underline);
     QtFont* CurrentFont() const;
     Color ColorOf(ObjectHandle handle, Color otherwise) const;
     // Draws count characters with their top left at (x, y), inside clip, the background box
@@ -102,13 +103,7 @@ class QtSurface final : public Surface {
     void Fill(const Rect& rect, Color color);
 
     QImage image_;
-    std::map<ObjectHandle, Object> objects_;
-    ObjectHandle next_ = 1;
-    ObjectHandle font_ = kNoObject;
-    ObjectHandle pen_ = kNoObject;
-    ObjectHandle brush_ = kNoObject;
-    ObjectHandle stockWhite_ = kNoObject;
-    ObjectHandle stockBlack_ = kNoObject;
+    ObjectTable<Object> objects_;
     Color textColor_ = kBlack;
     Color backgroundColor_ = kWhite;
     BackgroundMode mode_ = BackgroundMode::Opaque;

@@ -40,7 +40,7 @@ TEST_F(ReaderTest, ClosingTheAboutBoxAlsoReleasesTheFont) {
     // The script ends without a command: the user closed the box, and the handler heard
     // Cancel while the button still had its surface.
     platform_.dialogs.AddScript([&](platform::WindowId) {});
-    EXPECT_EQ(AboutDialog(Shell().mainWindow), 2);
+    EXPECT_EQ(AboutDialog(Reader().mainWindow), 2);
     for (const auto& line : platform_.log.lines) EXPECT_FALSE(line.starts_with("Leaked")) << line;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings.h"
+#include "app/bookmark_store.h"
 #include "bookmarks/bookmark_list.h"
 #include "platform/headless/headless_platform.h"
 

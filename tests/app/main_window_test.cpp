@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/panes.h"
 #include "app/settings.h"
+#include "platform/modal.h"
 #include "view/scroll.h"
 
 namespace vaelo::testing {
@@ -22,7 +23,7 @@ TEST_F(ReaderTest, PanesFollowTheWindowGeometry) {
     platform_.settings.Write(kOptionsKey, "MenuBarOnBottom", platform::SettingValue::Number(1));
     platform_.windows.defaultClientSize = {240, 294};
     Start();
-    const ShellState& s = Shell();
+    const ReaderState& s = Reader();
     ASSERT_TRUE(s.mainView && s.bottomView);
     EXPECT_EQ(s.menuBarHeight, 26);
     EXPECT_EQ((std::vector<int>{s.mainView->left, s.mainView->top, s.mainView->width, s.mainView->height}),
@@ -43,7 +44,7 @@ TEST_F(ReaderTest, PanesFollowTheWindowGeometry) {
 
 TEST_F(ReaderTest, ProportionCommandsResizeTheBottomPane) {
     Start();  // 240 × 320, command bar of 24 at the top: pane height 296
-    const ShellState& s = Shell();
+    const ReaderState& s = Reader();
     EXPECT_EQ(s.bottomRect.top, 24 + 148 + 1);
     EXPECT_EQ(*platform_.menus.GetCheck(s.mainWindow, 412), true);
     struct Case {
@@ -73,16 +74,16 @@ TEST_F(ReaderTest, ArrowKeysStepPagesWithWrapAround) {
     };
     const Case cases[] = {{1, kRight, 3}, {259, kRight, 1}, {1, kLeft, 259}, {3, kLeft, 1}, {260, kRight, 1}, {2, kLeft, 259}};
     for (const auto& c : cases) {
-        ASSERT_EQ(SwitchArticle(Shell().mainWindow, c.from), 0);
+        ASSERT_EQ(SwitchArticle(Reader().mainWindow, c.from), 0);
         Key(c.key);
-        EXPECT_EQ(Shell().lesson, c.to) << c.from;
-        EXPECT_EQ(Shell().mainView->topRow, 0);
+        EXPECT_EQ(Reader().lesson, c.to) << c.from;
+        EXPECT_EQ(Reader().mainView->topRow, 0);
     }
 }
 
 TEST_F(ReaderTest, KeysScrollTheActivePane) {
     Start();
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     view::TextView& v = *s.mainView;
     ASSERT_GT(v.maxTopRow, 20);
     const int page = v.paintedRows - 1;
@@ -111,7 +112,7 @@ TEST_F(ReaderTest, KeysScrollTheActivePane) {
 
 TEST_F(ReaderTest, ScrollBarCodesMoveTheirPane) {
     Start();
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     view::TextView& b = *s.bottomView;
     ASSERT_GT(b.maxTopRow, 5);
     auto scroll = [&](unsigned code, int thumb = 0) {
@@ -154,7 +155,7 @@ TEST_F(ReaderTest, ScrollBarCodesMoveTheirPane) {
 
 TEST_F(ReaderTest, TapsPageTheirPane) {
     Start();
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     view::TextView& m = *s.mainView;
     const int page = m.paintedRows - 1;
     auto tap = [&](int x, int y) { Send(platform::msg::kPenDown, 0, platform::PackPoint(x, y)); };
@@ -175,7 +176,7 @@ TEST_F(ReaderTest, TapsPageTheirPane) {
 
 TEST_F(ReaderTest, ReverseTogglesWithItsCheckMark) {
     Start();
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     EXPECT_EQ(*platform_.menus.GetCheck(s.mainWindow, 122), false);
     Command(122);
     EXPECT_TRUE(s.flags & flags::kReverse);
@@ -188,7 +189,7 @@ TEST_F(ReaderTest, ReverseTogglesWithItsCheckMark) {
 
 TEST_F(ReaderTest, ExitSavesStateAndTheNextStartComesBack) {
     Start();
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     Key(kRight);
     Key(kRight);  // article 5
     Key(kPageDown);
@@ -208,21 +209,21 @@ TEST_F(ReaderTest, ExitSavesStateAndTheNextStartComesBack) {
     platform_.instance.Release();
     platform::headless::HeadlessPlatform again;
     again.settings = platform_.settings;
-    ResetShell();
+    ResetReader();
     again.SetResources(*platform::ResourceContainer::Own(platform::WriteResourceContainer(Book()), nullptr));
     ASSERT_EQ(RunReader({}), 0);
-    EXPECT_EQ(Shell().lesson, 5);
-    EXPECT_EQ(Shell().mainView->topRow, mainRow);
-    EXPECT_EQ(Shell().bottomSection, 13u);
-    EXPECT_TRUE(Shell().flags & flags::kReverse);
-    EXPECT_EQ(*again.menus.GetCheck(Shell().mainWindow, 122), true);
-    EXPECT_EQ(*again.menus.GetCheck(Shell().mainWindow, 413), true);
-    ResetShell();  // the views go before the surface they draw on
+    EXPECT_EQ(Reader().lesson, 5);
+    EXPECT_EQ(Reader().mainView->topRow, mainRow);
+    EXPECT_EQ(Reader().bottomSection, 13u);
+    EXPECT_TRUE(Reader().flags & flags::kReverse);
+    EXPECT_EQ(*again.menus.GetCheck(Reader().mainWindow, 122), true);
+    EXPECT_EQ(*again.menus.GetCheck(Reader().mainWindow, 413), true);
+    ResetReader();  // the views go before the surface they draw on
 }
 
 TEST_F(ReaderTest, MissingArticlesAreReported) {
     Start(Book({7, 10}));
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     SwitchArticle(s.mainWindow, 5);
     platform_.messageBoxes.ClearLog();
     Key(kRight);  // article 7 is missing: nothing changes, nothing is said
@@ -240,21 +241,54 @@ TEST_F(ReaderTest, OddStoredValuesStartOnADefault) {
     platform_.settings.Write(kProgramKey, "Lesson", platform::SettingValue::Number(300));
     platform_.settings.Write(kProgramKey, "LastPosition", platform::SettingValue::Number(60000));
     Start();
-    EXPECT_EQ(Shell().bottomSection, 12u);
-    EXPECT_EQ(Shell().lesson, 1);
+    EXPECT_EQ(Reader().bottomSection, 12u);
+    EXPECT_EQ(Reader().lesson, 1);
     // A row beyond the document is shown as its last page.
-    EXPECT_LE(Shell().mainView->topRow, Shell().mainView->maxTopRow);
+    EXPECT_LE(Reader().mainView->topRow, Reader().mainView->maxTopRow);
 }
 
 TEST_F(ReaderTest, ASecondStartWakesTheFirstAndShowsNothing) {
     Start();
-    const platform::WindowId first = Shell().mainWindow;
+    const platform::WindowId first = Reader().mainWindow;
     platform::headless::HeadlessInstance second;
     platform_.windows.SetForeground(first);
     // In front: the first opens its Choose Section list (command 119, not one of its own yet).
     EXPECT_FALSE(second.Claim("Vaelo.Vaelo", nullptr));
     EXPECT_TRUE(Logged("DefaultHandling #" + std::to_string(first) + " message 273"));
     // Behind another program: it comes to the front.
+    platform_.windows.SetForeground(platform::kNoWindow);
+    EXPECT_FALSE(second.Claim("Vaelo.Vaelo", nullptr));
+    EXPECT_TRUE(Logged("BringToFront #" + std::to_string(first)));
+}
+
+// While the reader waits for an answer in one of its own boxes, a second start changes
+// nothing: bringing the main window forward would put it over the box.
+TEST_F(ReaderTest, ASecondStartChangesNothingWhileABoxOrDialogIsOpen) {
+    Start(Book({4}));  // the commentary of page 3 is missing: Next shows "Resource not found"
+    const platform::WindowId first = Reader().mainWindow;
+    platform::headless::HeadlessInstance second;
+    auto secondStart = [&] {
+        for (platform::WindowId front : {first, platform::kNoWindow}) {
+            platform_.windows.SetForeground(front);
+            EXPECT_FALSE(second.Claim("Vaelo.Vaelo", nullptr));
+        }
+    };
+    const std::size_t before = platform_.log.lines.size();
+    platform_.messageBoxes.WhileShown(secondStart);
+    Command(command::kNextArticle);
+    platform_.dialogs.AddScript([&](platform::WindowId) { secondStart(); });
+    Command(command::kAbout);
+
+    ASSERT_EQ(platform_.messageBoxes.Log().size(), 1u);
+    EXPECT_NE(platform_.messageBoxes.Log()[0].find("Resource not found"), std::string::npos);
+    EXPECT_TRUE(std::any_of(platform_.log.lines.begin() + static_cast<long>(before), platform_.log.lines.end(),
+                            [](const std::string& l) { return l.starts_with("Dialog 103 "); }));
+    for (std::size_t i = before; i < platform_.log.lines.size(); ++i) {
+        EXPECT_FALSE(platform_.log.lines[i].starts_with("BringToFront")) << platform_.log.lines[i];
+        EXPECT_NE(platform_.log.lines[i], "DefaultHandling #" + std::to_string(first) + " message 273");
+    }
+    EXPECT_EQ(platform::ModalDepth(), 0);
+    // Once the boxes are answered, a second start is heard again.
     platform_.windows.SetForeground(platform::kNoWindow);
     EXPECT_FALSE(second.Claim("Vaelo.Vaelo", nullptr));
     EXPECT_TRUE(Logged("BringToFront #" + std::to_string(first)));

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell_state.h"
+#include "app/reader_state.h"
 #include "app/startup.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/ui_resources.h"
@@ -47,8 +47,8 @@ class ReaderTest : public ::testing::Test {
 protected:
     using Map = std::map<std::pair<std::uint16_t, std::uint16_t>, Bytes>;
 
-    ReaderTest() { ResetShell(); }
-    ~ReaderTest() override { ResetShell(); }
+    ReaderTest() { ResetReader(); }
+    ~ReaderTest() override { ResetReader(); }
 
     // The book; `missing` lists articles left out.
     Map Book(std::vector<int> missing = {}) {
@@ -70,16 +70,16 @@ protected:
     platform::WindowId Start(const Map& book) {
         Install(book);
         EXPECT_EQ(RunReader({}), 0);
-        return Shell().mainWindow;
+        return Reader().mainWindow;
     }
     platform::WindowId Start() { return Start(Book()); }
 
     std::intptr_t Send(unsigned message, std::uintptr_t value = 0, std::intptr_t extra = 0) {
-        return platform_.windows.Send(Shell().mainWindow, message, value, extra);
+        return platform_.windows.Send(Reader().mainWindow, message, value, extra);
     }
     void Key(unsigned key) { Send(platform::msg::kKeyDown, key); }
     void Command(unsigned id) { Send(platform::msg::kCommand, id); }
-    platform::headless::HeadlessSurface& Surface() { return *platform_.windows.SurfaceOf(Shell().mainWindow); }
+    platform::headless::HeadlessSurface& Surface() { return *platform_.windows.SurfaceOf(Reader().mainWindow); }
     bool Logged(const std::string& line) const {
         const auto& l = platform_.log.lines;
         return std::find(l.begin(), l.end(), line) != l.end();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings.h"
-#include "app/shell_state.h"
+#include "app/reader_state.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_surface.h"
 
@@ -36,10 +36,10 @@ view::TextViewPtr ViewAt(platform::Surface& surface, std::uint16_t row) {
 class SettingsTest : public ::testing::Test {
 protected:
     SettingsTest() {
-        ResetShell();
+        ResetReader();
         platform::Current().settings = &store_;
     }
-    ~SettingsTest() override { ResetShell(); }
+    ~SettingsTest() override { ResetReader(); }
     void Put(const char* name, SettingValue v, const char* key = kProgramKey) {
         store_.MemorySettingsStore::Write(key, name, v);
     }
@@ -51,7 +51,7 @@ TEST_F(SettingsTest, FirstStartTakesDefaultsAndFirstExitWritesTheListedValuesInO
     ReadDeviceOptions();
     LoadSettings();
     SetCurrentArticle(0);
-    const ShellState& s = Shell();
+    const ReaderState& s = Reader();
     EXPECT_FALSE(s.fontSpec.HasFace());
     EXPECT_EQ(s.fontSpec.fontSize, 0);
     EXPECT_EQ(s.fontSpec.fontAsciiBase, 1488);
@@ -67,17 +67,17 @@ TEST_F(SettingsTest, FirstStartTakesDefaultsAndFirstExitWritesTheListedValuesInO
 
     store_.writes.clear();
     platform::headless::HeadlessSurface surface(240, 320);
-    Shell().mainView = ViewAt(surface, 7);
-    Shell().bottomView = ViewAt(surface, 3);
+    Reader().mainView = ViewAt(surface, 7);
+    Reader().bottomView = ViewAt(surface, 3);
     ShutDown();
     EXPECT_EQ(store_.writes, (std::vector<std::string>{
                                  "FontAsciiBase=1488", "LastPosition=7", "Flags=3507748928",
                                  "Lesson=1", "BottomSection=12", "BottomSectionLastPosition=3",
                                  "Bookmarks=bytes(2)"}));
-    EXPECT_FALSE(Shell().mainView);
-    EXPECT_FALSE(Shell().bottomView);
-    EXPECT_TRUE(Shell().quitRequested);
-    EXPECT_EQ(Shell().exitCode, 0);
+    EXPECT_FALSE(Reader().mainView);
+    EXPECT_FALSE(Reader().bottomView);
+    EXPECT_TRUE(Reader().quitRequested);
+    EXPECT_EQ(Reader().exitCode, 0);
     // The options key is only ever read.
     for (const auto& k : store_.Keys()) EXPECT_EQ(platform::FoldKeyPath(k.path), "software\\tarvenco\\vaelo");
 
@@ -89,7 +89,7 @@ TEST_F(SettingsTest, FirstStartTakesDefaultsAndFirstExitWritesTheListedValuesInO
 TEST_F(SettingsTest, ChosenFontAndSearchAreWrittenOnlyWhenSet) {
     LoadSettings();
     store_.writes.clear();
-    ShellState& s = Shell();
+    ReaderState& s = Reader();
     std::u16string face = u"David";
     std::copy(face.begin(), face.end(), s.fontSpec.faceName);
     s.fontSpec.fontSize = 18;
@@ -133,7 +133,7 @@ TEST_F(SettingsTest, StoredValuesAreTakenAsTheyComeWithinTheirFields) {
     Put("SurroundingGutter", SettingValue::String(u"4"), kOptionsKey);
     ReadDeviceOptions();
     LoadSettings();
-    const ShellState& s = Shell();
+    const ReaderState& s = Reader();
     EXPECT_EQ(s.lesson, 1);  // held in 16 bits
     EXPECT_EQ(s.lastPosition, 0x2345);
     EXPECT_EQ(s.bottomSection, 40u);
@@ -143,20 +143,20 @@ TEST_F(SettingsTest, StoredValuesAreTakenAsTheyComeWithinTheirFields) {
     EXPECT_EQ(s.options.surroundingGutter, 4u);
 
     // Switching articles: a new article starts at its first row; 0 keeps what is there.
-    Shell().lastPosition = 9;
+    Reader().lastPosition = 9;
     SetCurrentArticle(0);
-    EXPECT_EQ(Shell().lesson, 1);
-    EXPECT_EQ(Shell().lastPosition, 9);
+    EXPECT_EQ(Reader().lesson, 1);
+    EXPECT_EQ(Reader().lastPosition, 9);
     SetCurrentArticle(1);
-    EXPECT_EQ(Shell().lastPosition, 9);
+    EXPECT_EQ(Reader().lastPosition, 9);
     SetCurrentArticle(5);
-    EXPECT_EQ(Shell().lesson, 5);
-    EXPECT_EQ(Shell().lastPosition, 0);
+    EXPECT_EQ(Reader().lesson, 5);
+    EXPECT_EQ(Reader().lastPosition, 0);
 }
 
 TEST_F(SettingsTest, ExhaustedMemorySaysSoAndEndsInOrder) {
     LoadSettings();
-    Shell().lesson = 9;
+    Reader().lesson = 9;
     store_.writes.clear();
     platform_.heap.FailAllocationsAfter(0);
     EXPECT_FALSE(AllocOrAbort(64));
@@ -165,7 +165,7 @@ TEST_F(SettingsTest, ExhaustedMemorySaysSoAndEndsInOrder) {
     EXPECT_EQ(platform_.messageBoxes.Log()[0],
               "MessageBox owner=0 caption=\"Error\" text=\"There is not enough memory, aborting\" "
               "style=0x10 -> 1");
-    EXPECT_TRUE(Shell().quitRequested);
+    EXPECT_TRUE(Reader().quitRequested);
     EXPECT_NE(std::find(store_.writes.begin(), store_.writes.end(), "Lesson=9"), store_.writes.end());
 
     // A read that cannot get its buffer yields nothing (and the default for a number).

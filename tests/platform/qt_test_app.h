@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QInputDevice>
 #include <cstdlib>
 
 namespace vaelo::testing {
@@ -10,6 +11,9 @@ namespace vaelo::testing {
 inline QApplication& QtTestApp() {
     // ctest sets the offscreen platform; a test started by hand gets it here.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Key and mouse events make input devices that the application owns and deletes at exit;
+    // the list they leave on going must outlive the application, so it is made first.
+    QInputDevice::devices();
     static int argc = 1;
     static char name[] = "vaelo-test";
     static char* argv[] = {name, nullptr};

@@ -28,7 +28,7 @@
 #include <thread>
 
 #include "app/settings.h"
-#include "app/shell_state.h"
+#include "app/reader_state.h"
 #include "app/startup.h"
 #include "dialogs/about_dialog.h"
 #include "platform/headless/headless_platform.h"
@@ -173,6 +173,8 @@ class QtWindowsTest : public ::testing::Test {
         testing::QtTestApp();
         Record() = {};
         Services s = Current();
+        s.messageBoxes = &boxes;
+        s.settings = &settings;
         s.resources = &resources;
         s.system = &system;
         s.windows = &windows;
@@ -197,6 +199,8 @@ class QtWindowsTest : public ::testing::Test {
         return w;
     }
 
+    headless::HeadlessMessageBoxes boxes;
+    MemorySettingsStore settings;
     ContainerResources resources{UiResources()};
     QtSystem system;
     QtWindows windows;
@@ -568,11 +572,11 @@ TEST(ReaderOnQt, StartsPagesAndEndsInOrder) {
 
     int topBefore = -1, topAfter = -1;
     QTimer::singleShot(0, [&] {
-        QWidget* widget = windows.Widget(vaelo::Shell().mainWindow);
-        if (!widget || !vaelo::Shell().mainView) return windows.PostQuit(3);
-        topBefore = vaelo::Shell().mainView->topRow;
+        QWidget* widget = windows.Widget(vaelo::Reader().mainWindow);
+        if (!widget || !vaelo::Reader().mainView) return windows.PostQuit(3);
+        topBefore = vaelo::Reader().mainView->topRow;
         QTest::keyClick(widget, Qt::Key_PageDown);
-        topAfter = vaelo::Shell().mainView->topRow;
+        topAfter = vaelo::Reader().mainView->topRow;
         widget->grab().save(QString::fromStdString(OutputPath("qt_reader.png")));
         widget->close();
     });
@@ -582,7 +586,7 @@ TEST(ReaderOnQt, StartsPagesAndEndsInOrder) {
     EXPECT_EQ(headless.settings.Read(kProgramKey, "LastPosition"),
               SettingValue::Number(static_cast<std::uint32_t>(topAfter)));
     Install(previous);
-    ResetShell();
+    ResetReader();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -64,7 +64,7 @@ TEST_F(DemoBook, PassesCheckAndHoldsEveryArticle) {
     BookReader book(Container(*built_));
     EXPECT_EQ(CheckBook(book), std::vector<std::string>{});
     std::size_t total = 0, largest = 0, smallest = SIZE_MAX;
-    for (int n = 1; n <= kBookArticles; ++n) {
+    for (int n = 1; n <= content::kLastArticle; ++n) {
         int status = 0;
         auto text = book.Load(n, &status);
         ASSERT_TRUE(text) << n;
@@ -84,7 +84,7 @@ TEST_F(DemoBook, UnbuildGivesBackTheSourceAndTheSameBytes) {
         std::string why;
         ASSERT_TRUE(UnbuildBook(book, out, &why)) << why;
     }
-    for (int n = 1; n <= kBookArticles; ++n)
+    for (int n = 1; n <= content::kLastArticle; ++n)
         ASSERT_EQ(ReadText(out / ArticleFile(n)), ReadText(kDemo / ArticleFile(n))) << n;
     EXPECT_EQ(ReadText(out / IndexFile()), ReadText(kDemo / IndexFile()));
     std::vector<std::string> errors;
@@ -192,7 +192,7 @@ TEST(BookSource, MistakesNameTheFileAndLine) {
 TEST(Book, MissingArticlesAndStrayFilesAreReported) {
     const fs::path dir = TempDir("missing");
     fs::create_directories(dir / "articles");
-    for (int n = 1; n <= kBookArticles; ++n)
+    for (int n = 1; n <= content::kLastArticle; ++n)
         if (n != 17) std::ofstream(dir / ArticleFile(n)) << "title1 | שער\n";
     std::ofstream(dir / "articles" / "261.txt") << "| x\n";
     std::ofstream(dir / IndexFile()) << "1 link 1 visible | שער\n";

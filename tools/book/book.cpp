@@ -82,7 +82,7 @@ std::optional<Bytes> BuildBook(const fs::path& source, std::vector<std::string>&
         }
         resources[{kRawData, id}] = std::move(*resource);
     };
-    for (int n = 1; n <= kBookArticles; ++n)
+    for (int n = 1; n <= content::kLastArticle; ++n)
         compile(ArticleFile(n), static_cast<std::uint16_t>(content::kArticleResourceBase + n), false);
     compile(IndexFile(), kIndexResourceId, true);
     // A file the book has no place for is most likely a misnamed article.
@@ -92,7 +92,7 @@ std::optional<Bytes> BuildBook(const fs::path& source, std::vector<std::string>&
         for (const auto& entry : fs::directory_iterator(source / "articles", ec)) {
             const std::string name = entry.path().filename().string();
             bool known = false;
-            for (int n = 1; n <= kBookArticles && !known; ++n) known = ArticleFile(n).filename() == name;
+            for (int n = 1; n <= content::kLastArticle && !known; ++n) known = ArticleFile(n).filename() == name;
             if (!known) strays.push_back(entry.path().string() + ":1: not an article of the book (001.txt to 260.txt)");
         }
         std::sort(strays.begin(), strays.end());
@@ -134,8 +134,8 @@ bool UnbuildBook(BookReader& book, const fs::path& out, std::string* error) {
         if (error) *error = "cannot create " + (out / "articles").string() + ": " + ec.message();
         return false;
     }
-    for (int n = 1; n <= kBookArticles + 1; ++n) {
-        const bool index = n > kBookArticles;
+    for (int n = 1; n <= content::kLastArticle + 1; ++n) {
+        const bool index = n > content::kLastArticle;
         const int number = index ? content::kIndexArticleNumber : n;
         int status = 0;
         auto text = book.Load(number, &status);
@@ -156,8 +156,8 @@ bool UnbuildBook(BookReader& book, const fs::path& out, std::string* error) {
 
 std::vector<std::string> CheckBook(BookReader& book) {
     std::vector<std::string> problems;
-    for (int n = 1; n <= kBookArticles + 1; ++n) {
-        const bool index = n > kBookArticles;
+    for (int n = 1; n <= content::kLastArticle + 1; ++n) {
+        const bool index = n > content::kLastArticle;
         const int number = index ? content::kIndexArticleNumber : n;
         const std::string name = ArticleName(number);
         const auto id = static_cast<std::uint16_t>(index ? kIndexResourceId : content::kArticleResourceBase + n);

@@ -4,18 +4,20 @@
 #include <sstream>
 #include <vector>
 
+#include "content/article_store.h"
 #include "content/document.h"
+#include "index/index_format.h"
 
 namespace vaelo::booktool {
 namespace {
 
 using namespace vaelo::content;
 
-constexpr std::uint16_t kKeyLink = 0x4000;
-constexpr std::uint16_t kKeyGroup = 0x8000;
-constexpr std::uint16_t kKeyNumber = 0x3FFF;
-constexpr std::uint16_t kBookmarkGroupKey = 0x8877;  // the reader's own bookmark group
-constexpr std::size_t kIndexEndRecord = 5;
+using index::kBookmarkGroupKey;
+using index::kKeyGroup;
+using index::kKeyLink;
+using index::kKeyNumber;
+constexpr std::size_t kIndexEndRecord = index::kEndRecordSize;
 
 std::string Hex(unsigned v, int digits) {
     char s[12];
@@ -289,25 +291,16 @@ struct IndexEntry {
 
 bool WalkIndex(std::span<const std::uint8_t> doc, std::vector<IndexEntry>& entries,
                std::string& why) {
-    std::size_t pos = 0;
-    while (pos + 2 < doc.size() && doc[pos + 2] != 0) {
-        if (pos + 3 >= doc.size()) {
-            why = "the record at offset " + std::to_string(pos) + " is cut short before its level";
-            return false;
-        }
-        IndexEntry e{pos, static_cast<std::uint16_t>(doc[pos] | (doc[pos + 1] << 8)), doc[pos + 2],
-                     doc[pos + 3], {}};
-        std::size_t end = pos + 4;
-        while (end < doc.size() && doc[end] != 0) ++end;
-        if (end == doc.size()) {
-            why = "the title of the record at offset " + std::to_string(pos) +
-                  " has no zero byte of its own";
-            return false;
-        }
-        e.title.assign(doc.begin() + static_cast<std::ptrdiff_t>(pos + 4),
-                       doc.begin() + static_cast<std::ptrdiff_t>(end));
-        entries.push_back(std::move(e));
-        pos = end + 1;
+    std::uint32_t pos = 0;
+    const auto how = index::WalkIndex(doc, [&](const index::IndexRecord& r) {
+        entries.push_back({r.offset, r.key, r.flags, r.level,
+                           Bytes(doc.begin() + r.titleOffset,
+                                 doc.begin() + r.titleOffset + r.titleLength)});
+        return true;
+    }, &pos);
+    if (how == index::RecordRead::CutShort) {
+        why = "the record at offset " + std::to_string(pos) + " runs past the end of the data";
+        return false;
     }
     const std::size_t rest = doc.size() - pos;
     bool zeros = true;
@@ -347,7 +340,7 @@ void TreeProblems(const std::vector<IndexEntry>& entries, std::vector<std::strin
                                         : "index record at offset " + std::to_string(e.offset) + ": ";
         const int number = e.key & kKeyNumber;
         if (e.key == kBookmarkGroupKey) out.push_back(where + "key 0x8877 belongs to the bookmark group");
-        if ((e.key & kKeyLink) && (number < 1 || number > kBookArticles))
+        if ((e.key & kKeyLink) && (number < content::kFirstArticle || number > content::kLastArticle))
             out.push_back(where + "link to article " + std::to_string(number) +
                           ", which the book does not have");
         if ((e.key & kKeyGroup) && (i + 1 == entries.size() || entries[i + 1].level <= e.level))
@@ -560,21 +553,16 @@ std::string DescribeArticle(std::span<const std::uint8_t> document) {
     return out;
 }
 
-std::string DescribeIndex(std::span<const std::uint8_t> index) {
+std::string DescribeIndex(std::span<const std::uint8_t> list) {
     std::string out;
-    std::size_t pos = 0;
-    while (pos + 3 < index.size() && index[pos + 2] != 0) {
-        const auto key = static_cast<std::uint16_t>(index[pos] | (index[pos + 1] << 8));
-        std::size_t end = pos + 4;
-        while (end < index.size() && index[end] != 0) ++end;
-        const Bytes title(index.begin() + static_cast<std::ptrdiff_t>(pos + 4),
-                          index.begin() + static_cast<std::ptrdiff_t>(end));
-        out += Hex(static_cast<unsigned>(pos), 5) + "  key " + Hex(key, 4) + " flags " +
-               Hex(index[pos + 2], 2) + " level " + std::to_string(index[pos + 3]) + "  " +
-               KindWord(key) + " " + std::to_string(key & kKeyNumber) +
-               IndexFlagWords(index[pos + 2]) + " | " + ReadingText(title, true) + "\n";
-        pos = end + 1;
-    }
+    index::WalkIndex(list, [&](const index::IndexRecord& r) {
+        const Bytes title(list.begin() + r.titleOffset, list.begin() + r.titleOffset + r.titleLength);
+        out += Hex(r.offset, 5) + "  key " + Hex(r.key, 4) + " flags " + Hex(r.flags, 2) +
+               " level " + std::to_string(r.level) + "  " + KindWord(r.key) + " " +
+               std::to_string(r.key & kKeyNumber) + IndexFlagWords(r.flags) + " | " +
+               ReadingText(title, true) + "\n";
+        return true;
+    });
     return out;
 }
 

@@ -14,7 +14,6 @@ namespace vaelo::booktool {
 
 // Largest unpacked article or index (the 16-bit textLength).
 constexpr std::size_t kMaxDocumentLength = 65535;
-constexpr int kBookArticles = 260;
 
 // An article file → its document: the paragraph records, one after another. The document's
 // end is the zero byte the loader puts after the text, so none is written. Errors read

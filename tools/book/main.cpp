@@ -75,7 +75,7 @@ int Dump(const std::string& file, const std::string& which, bool raw) {
         std::cerr << "dump: article number expected, not '" << which << "'\n";
         return 2;
     }
-    if (number != content::kIndexArticleNumber && (number < 1 || number > kBookArticles)) {
+    if (number != content::kIndexArticleNumber && (number < 1 || number > content::kLastArticle)) {
         std::cerr << "dump: article " << number << " is outside 1..260 (31767 is the index)\n";
         return 2;
     }

@@ -1,4 +1,4 @@
-// The shell's state: one record, one instance, so a test can start from a fresh one.
+// The reader's state: one record, one instance, so a test can start from a fresh one.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +39,7 @@ struct DeviceOptions {
 constexpr int kSearchStringSize = 34;
 
 
-struct ShellState {
+struct ReaderState {
     std::uint16_t lesson = 0;
     std::uint16_t lastPosition = 0;
     std::uint32_t flags = 0;
@@ -64,7 +64,6 @@ struct ShellState {
     Rect bottomRect;
     Size lastClientSize;
     content::ConversionBuffer conversion;  // shared by every conversion for measuring and drawing
-    int modalDepth = 0;                    // dialogs open over the main window
     bool todaySwitch = false;              // "/today" on the command line; changes nothing
     // The three index icons, kept from start to shutdown.
     std::optional<platform::ResourceBytes> indexIcons[3];
@@ -81,8 +80,8 @@ struct ShellState {
 };
 
 // The one instance.
-ShellState& Shell();
+ReaderState& Reader();
 // Puts a fresh state in place of the current one (tests; a new run).
-void ResetShell();
+void ResetReader();
 
 }  // namespace vaelo

@@ -1,0 +1,54 @@
+#include "app/commands.h"
+
+#include "app/main_window.h"
+#include "app/panes.h"
+#include "app/reader_state.h"
+#include "dialogs/about_dialog.h"
+#include "platform/platform.h"
+
+namespace vaelo {
+namespace {
+
+int Proportion(platform::WindowId window, unsigned id) {
+    ReaderState& s = Reader();
+    const std::uint32_t code = id - command::kProportionBase;
+    if (!IsProportionCode(code)) return 1;
+    if (code == s.bottomSection) return 0;
+    s.bottomSection = code;
+    LayoutPanes(window, ReLayoutMarker);
+    RequestRepaint(window, RepaintAfterSplit);
+    if (s.hasMenuBar)
+        platform::Current().menus->CheckRadio(window, command::kProportionFirst, command::kProportionLast, id);
+    return 0;
+}
+
+constexpr CommandRoute kRoutes[] = {
+    {command::kNextArticle, command::kNextArticle,
+     [](platform::WindowId w, unsigned) { return NextArticle(w), 0; }},
+    {command::kPreviousArticle, command::kPreviousArticle,
+     [](platform::WindowId w, unsigned) { return PreviousArticle(w), 0; }},
+    {command::kReverse, command::kReverse,
+     [](platform::WindowId w, unsigned) {
+         SetReverseCheck(w, false);
+         RequestRepaint(w, RepaintAll);
+         return 0;
+     }},
+    {command::kCheckForUpdates, command::kCheckForUpdates,
+     [](platform::WindowId, unsigned) { return CheckForUpdates(Reader().mainWindow), 0; }},
+    {command::kProportionFirst, command::kProportionLast, Proportion},
+    {command::kAbout, command::kAbout, [](platform::WindowId w, unsigned) { return AboutDialog(w), 0; }},
+    {command::kExit, command::kExit,
+     [](platform::WindowId w, unsigned) { return platform::Current().windows->Destroy(w), 0; }},
+};
+
+}  // namespace
+
+std::span<const CommandRoute> CommandRoutes() { return kRoutes; }
+
+const CommandRoute* FindCommand(unsigned id) {
+    for (const CommandRoute& r : kRoutes)
+        if (r.first <= id && id <= r.last) return &r;
+    return nullptr;
+}
+
+}  // namespace vaelo

@@ -1,0 +1,22 @@
+// The optional roles (shell, single instance), reached only through these helpers: each does
+// the role's work when the backend has the role, and otherwise nothing, saying so in its result.
+#pragma once
+
+#include <string>
+
+#include "platform/window.h"
+
+namespace vaelo::platform {
+
+// True when the address was handed to the desktop; false when there is no shell role or it
+// could not hand the address on.
+bool OpenAddress(WindowId owner, const std::u16string& address);
+
+enum class InstanceClaim {
+    kFirst,        // this start holds the name and hears later starts
+    kAnotherRuns,  // another reader holds it and has been told of this start
+    kNoLock,       // no single-instance role: every start runs on its own
+};
+InstanceClaim ClaimInstance(const std::string& name, void (*onSecondStart)());
+
+}  // namespace vaelo::platform

@@ -1,0 +1,202 @@
+// The windows and dialogs contract that the program relies on, run against both backends: the
+// headless one the shell's tests use, and the Qt one the reader runs on (off screen). Each
+// backend says how a user acts on a running dialog; the rest is the same test.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_platform.h"
+#include "platform/modal.h"
+#include "platform/platform.h"
+#include "platform/qt/qt_desktop.h"
+#include "tests/platform/qt_test_app.h"
+
+namespace vaelo::platform {
+namespace {
+
+constexpr std::uint16_t kDialog = 910;
+constexpr int kGoButton = 7;
+constexpr int kNameLabel = 5;
+constexpr char kDialogText[] =
+    "DIALOG 120 60 \"Contract\"\n"
+    "STYLE popup caption sysmenu okbutton centered\n"
+    "FONT 8 \"System\"\n"
+    "CONTROL static 5 4 4 60 8 \"Name\" left\n"
+    "CONTROL button 7 4 40 40 12 \"Go\" tabstop\n";
+
+ResourceContainer Resources() {
+    const std::string text = kDialogText;
+    std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::uint8_t>> r;
+    r[{static_cast<std::uint16_t>(ResourceType::Dialog), kDialog}] = {text.begin(), text.end()};
+    return *ResourceContainer::Own(WriteResourceContainer(r), nullptr);
+}
+
+// What the handlers saw, and what the dialog handler does when it opens.
+struct Seen {
+    std::vector<unsigned> messages;       // window messages, in order
+    std::intptr_t parameter = -1;         // the dialog's, from kInitDialog
+    WindowId dialog = kNoWindow;
+    std::vector<int> commands;            // the dialog's
+    int depthWhileOpen = -1;
+    int endAtOpening = 0;                 // not 0: the handler ends the dialog with it at once
+    std::u16string textRead;
+};
+Seen& Saw() {
+    static Seen seen;
+    return seen;
+}
+
+std::intptr_t WindowHandler(WindowId window, unsigned message, std::uintptr_t value, std::intptr_t extra) {
+    Saw().messages.push_back(message);
+    if (message == 4711) return static_cast<std::intptr_t>(value) * 2;
+    return Current().windows->DefaultHandling(window, message, value, extra);
+}
+
+std::intptr_t DialogHandler(WindowId dialog, unsigned message, std::uintptr_t value, std::intptr_t extra) {
+    Seen& s = Saw();
+    if (message == msg::kInitDialog) {
+        s.dialog = dialog;
+        s.parameter = extra;
+        s.depthWhileOpen = ModalDepth();
+        if (s.endAtOpening) Current().dialogs->End(dialog, s.endAtOpening);
+        return 1;
+    }
+    if (message == msg::kCommand) {
+        const int id = static_cast<int>(value & 0xFFFF);
+        s.commands.push_back(id);
+        if (id == kGoButton) {
+            auto* d = Current().dialogs;
+            d->SetItemText(d->Item(dialog, kNameLabel), u"שלום");
+            s.textRead = d->ItemText(d->Item(dialog, kNameLabel), 99);
+            d->End(dialog, 42);
+        } else if (id == 1 || id == 2) {
+            Current().dialogs->End(dialog, id);
+        }
+        return 1;
+    }
+    return 0;
+}
+
+class HeadlessBackend {
+public:
+    HeadlessBackend() { platform_.SetResources(Resources()); }
+    // Runs act on the dialog once it is open and its handler has had kInitDialog.
+    void WhileDialogRuns(std::function<void()> act) {
+        platform_.dialogs.AddScript([act](WindowId) { act(); });
+    }
+    void Press(WindowId dialog, int id) { platform_.dialogs.Command(dialog, id); }
+    // The user closes the dialog without a button: a script that does nothing.
+    void CloseByUser(WindowId) {}
+    void Pump() {}
+
+private:
+    headless::HeadlessPlatform platform_;
+};
+
+class QtBackend {
+public:
+    QtBackend() {
+        testing::QtTestApp();
+        base_.SetResources(Resources());
+        desktop_ = std::make_unique<qt::QtDesktop>();
+    }
+    ~QtBackend() {
+        desktop_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void WhileDialogRuns(std::function<void()> act) { QTimer::singleShot(0, act); }
+    void Press(WindowId dialog, int id) {
+        auto* button = qobject_cast<QPushButton*>(desktop_->windows.Widget(desktop_->dialogs.Item(dialog, id)));
+        ASSERT_NE(button, nullptr);
+        button->click();
+    }
+    void CloseByUser(WindowId dialog) { QTest::keyClick(desktop_->windows.Widget(dialog), Qt::Key_Escape); }
+    void Pump() {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+private:
+    headless::HeadlessPlatform base_;  // settings, message boxes and resources under the Qt roles
+    std::unique_ptr<qt::QtDesktop> desktop_;
+};
+
+template <class B>
+class RolesContract : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Saw() = {};
+        ASSERT_TRUE(Current().windows->RegisterClass({"Contract", WindowHandler, 101, kWhite, true}));
+        owner = Current().windows->CreateTopLevel("Contract", "Vaelo");
+        ASSERT_NE(owner, kNoWindow);
+        Current().windows->Show(owner);
+    }
+    void TearDown() override {
+        if (owner != kNoWindow) Current().windows->Destroy(owner);
+    }
+    B backend;
+    WindowId owner = kNoWindow;
+};
+
+using Backends = ::testing::Types<HeadlessBackend, QtBackend>;
+TYPED_TEST_SUITE(RolesContract, Backends);
+
+TYPED_TEST(RolesContract, DialogGetsItsParameterAndReturnsTheEndCodeOfItsHandler) {
+    this->backend.WhileDialogRuns([this] { this->backend.Press(Saw().dialog, kGoButton); });
+    EXPECT_EQ(RunDialog(kDialog, this->owner, DialogHandler, 1234), 42);
+    EXPECT_EQ(Saw().parameter, 1234);
+    EXPECT_EQ(Saw().commands, std::vector<int>{kGoButton});
+    EXPECT_EQ(Saw().textRead, u"שלום");
+    // Opened through the modal helper: counted while open, and no longer after.
+    EXPECT_EQ(Saw().depthWhileOpen, 1);
+    EXPECT_EQ(ModalDepth(), 0);
+}
+
+TYPED_TEST(RolesContract, ClosedByTheUserTheHandlerHearsCancel) {
+    this->backend.WhileDialogRuns([this] { this->backend.CloseByUser(Saw().dialog); });
+    EXPECT_EQ(RunDialog(kDialog, this->owner, DialogHandler, 0), 2);
+    EXPECT_EQ(Saw().commands, std::vector<int>{2});
+}
+
+TYPED_TEST(RolesContract, EndedAtOpeningReturnsAtOnceAndAMissingTemplateIsMinusOne) {
+    Saw().endAtOpening = 5;
+    EXPECT_EQ(RunDialog(kDialog, this->owner, DialogHandler, 0), 5);
+    EXPECT_TRUE(Saw().commands.empty());
+    EXPECT_EQ(RunDialog(77, this->owner, DialogHandler, 0), -1);
+    EXPECT_EQ(ModalDepth(), 0);
+}
+
+TYPED_TEST(RolesContract, WindowsAreCreatedSentToAndDestroyedThroughTheirHandler) {
+    Windows& w = *Current().windows;
+    ASSERT_FALSE(Saw().messages.empty());
+    EXPECT_EQ(Saw().messages.front(), msg::kCreate);  // before CreateTopLevel returned
+    EXPECT_EQ(w.Send(this->owner, 4711, 21, 0), 42);
+    Surface* surface = w.GetSurface(this->owner);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(w.GetSurface(this->owner), surface);  // kept, not made per call
+    const WindowId bar = w.CreateScrollBar(this->owner, 10, 10);
+    EXPECT_NE(bar, kNoWindow);
+    w.SetScrollRange(bar, 0, 50, false);
+    w.SetScrollPosition(bar, 20, true);
+    EXPECT_EQ(w.CreateTopLevel("NoSuchClass", "x"), kNoWindow);
+
+    Saw().messages.clear();
+    w.Destroy(this->owner);
+    this->backend.Pump();
+    EXPECT_EQ(Saw().messages, std::vector<unsigned>{msg::kDestroy});
+    this->owner = kNoWindow;
+}
+
+}  // namespace
+}  // namespace vaelo::platform
