@@ -1,5 +1,11 @@
 // Modal dialogs built from templates in the resources (docs/resource-formats.md), with a
-// handler that receives kInitDialog (extra: the parameter), kCommand and kDrawItem.
+// handler that receives kInitDialog (extra: the parameter), kCommand and kDrawItem, and kSize
+// (the client size, as windows get it) when the template has the style `sizable`: once after
+// kInitDialog and again at every resize.
+//
+// kCommand carries the control id in the low 16 bits and a notification in the high 16: a
+// click on a button or radio button is 0; a list box with the style `notify` sends
+// kListSelectionChanged when the user changes its selection (never when the program does).
 #pragma once
 
 #include <cstdint>
@@ -26,6 +32,10 @@ struct FontDescription {
     bool underline = false;
 };
 
+namespace notify {
+constexpr unsigned kListSelectionChanged = 1;
+}  // namespace notify
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -45,6 +55,22 @@ public:
     virtual std::optional<FontDescription> ItemFont(WindowId control) = 0;
     // Gives a control a font made on its surface, redrawing it.
     virtual void SetItemFont(WindowId control, ObjectHandle font) = 0;
+    // Places a control anew, in the dialog's client pixels, and redraws it.
+    virtual void MoveItem(WindowId control, const Rect& rect) = 0;
+    virtual void FocusItem(WindowId control) = 0;
+
+    // List boxes keep their entries in the order they are added; at most one is selected.
+    virtual void ListClear(WindowId list) = 0;
+    virtual void ListAdd(WindowId list, const std::u16string& text) = 0;
+    virtual int ListCount(WindowId list) = 0;
+    // The selected entry, -1 for none. Selecting -1 or an index out of range clears it.
+    virtual int ListSelection(WindowId list) = 0;
+    virtual void ListSelect(WindowId list, int index) = 0;
+
+    // Radio buttons: turning one on, by a click or by the program, turns the dialog's other
+    // radio buttons off; the program may also turn them all off.
+    virtual bool IsChecked(WindowId button) = 0;
+    virtual void SetChecked(WindowId button, bool on) = 0;
 };
 
 }  // namespace vaelo::platform

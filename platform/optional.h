@@ -1,8 +1,12 @@
-// The optional roles (shell, single instance), reached only through these helpers: each does
+// The optional roles (shell, single instance, font families), reached only through these helpers: each does
 // the role's work when the backend has the role, and otherwise nothing, saying so in its result.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/surface.h"
 
 #include "platform/window.h"
 
@@ -18,5 +22,8 @@ enum class InstanceClaim {
     kNoLock,       // no single-instance role: every start runs on its own
 };
 InstanceClaim ClaimInstance(const std::string& name, void (*onSecondStart)());
+
+// The desktop's font families, in its own order; nullopt when there is no font families role.
+std::optional<std::vector<FontFamily>> InstalledFontFamilies();
 
 }  // namespace vaelo::platform

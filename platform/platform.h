@@ -8,7 +8,7 @@
 //  - The desktop roles come together: a record with any of windows, menus and dialogs has all
 //    three, and settings and system as well. The reader runs only with them; tools run
 //    without (and may have settings and system alone).
-//  - Optional: shell, instance, clipboard. A backend may leave them null; the program reaches
+//  - Optional: shell, instance, clipboard, fontFamilies. A backend may leave them null; the program reaches
 //    them only through the helpers of platform/optional.h, which do nothing and say so in their
 //    result when the role is absent.
 // The empty record (every role null) is the state before any backend installs; putting it
@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/dialogs.h"
+#include "platform/font_families.h"
 #include "platform/heap.h"
 #include "platform/menus.h"
 #include "platform/message_box.h"
@@ -45,6 +46,7 @@ struct Services {
     // Optional.
     Shell* shell = nullptr;
     SingleInstance* instance = nullptr;
+    FontFamilies* fontFamilies = nullptr;
 };
 
 // The roles a record lacks by the rules above, comma-separated; empty when it may be installed.

@@ -47,7 +47,8 @@ HeadlessPlatform::HeadlessPlatform() {
                          .menus = &menus,
                          .dialogs = &dialogs,
                          .shell = &shell,
-                         .instance = &instance});
+                         .instance = &instance,
+                         .fontFamilies = &fontFamilies});
 }
 
 HeadlessPlatform::~HeadlessPlatform() { Install(previous_); }

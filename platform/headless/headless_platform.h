@@ -23,6 +23,7 @@
 
 #include "platform/headless/headless_instance.h"
 #include "platform/headless/headless_shell.h"
+#include "platform/headless/headless_font_families.h"
 #include "platform/headless/headless_windows.h"
 #include "platform/platform.h"
 
@@ -101,6 +102,7 @@ public:
     HeadlessDialogs dialogs{log};
     HeadlessShell shell{log};
     HeadlessInstance instance;
+    HeadlessFontFamilies fontFamilies;
 
 private:
     NoResources noResources_;

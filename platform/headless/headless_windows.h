@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/ui_resources.h"
 #include "platform/headless/headless_surface.h"
 #include "platform/menus.h"
 #include "platform/window.h"
@@ -136,6 +137,15 @@ public:
     Surface* ItemSurface(WindowId control) override;
     std::optional<FontDescription> ItemFont(WindowId control) override;
     void SetItemFont(WindowId control, ObjectHandle font) override;
+    void MoveItem(WindowId control, const Rect& rect) override;
+    void FocusItem(WindowId control) override;
+    void ListClear(WindowId list) override;
+    void ListAdd(WindowId list, const std::u16string& text) override;
+    int ListCount(WindowId list) override;
+    int ListSelection(WindowId list) override;
+    void ListSelect(WindowId list, int index) override;
+    bool IsChecked(WindowId button) override;
+    void SetChecked(WindowId button, bool on) override;
 
     // What a test does while a dialog runs; without a script the dialog is closed (code 2).
     using Script = std::function<void(WindowId dialog)>;
@@ -143,21 +153,37 @@ public:
     // Sends a command or a draw request to the running dialog's handler.
     std::intptr_t Command(WindowId dialog, int command);
     std::intptr_t DrawItemOf(WindowId dialog, int controlId);
+    // What a user does: selects an entry of a list box (the handler hears of it when the list
+    // has `notify`), clicks a radio button, or resizes the dialog (kSize, for `sizable` ones).
+    void UserSelects(WindowId dialog, int listId, int index);
+    void UserClicksRadio(WindowId dialog, int buttonId);
+    void UserResizes(WindowId dialog, int width, int height);
+    // The entries of a list box, and the control that has the focus (0 for none).
+    std::vector<std::u16string> ListEntries(WindowId list);
+    int FocusedId(WindowId dialog);
     // Dialog units to pixels: 2 pixels a unit both ways.
     static constexpr int kUnit = 2;
 
 private:
     struct Control {
         int id = -1;
+        ControlKind kind = ControlKind::Static;
+        bool notify = false;
         WindowId window = kNoWindow;
         Rect rect;
         std::u16string text;
         ObjectHandle font = kNoObject;
         std::unique_ptr<HeadlessSurface> surface;
+        std::vector<std::u16string> entries;  // a list box's
+        int selection = -1;
+        bool checked = false;  // a radio button's
     };
     struct Running {
         WindowProc handler = nullptr;
         std::vector<Control> controls;
+        bool sizable = false;
+        Size client;
+        int focus = 0;
         bool ended = false;
         int code = 0;
     };

@@ -12,6 +12,7 @@ QtDesktop::QtDesktop(QtMessageBoxes* messageBoxes) {
     services.dialogs = &dialogs;
     services.shell = &shell;
     services.instance = &instance;
+    services.fontFamilies = &fontFamilies;
     Install(services);
     if (messageBoxes) messageBoxes->findOwner = [this](WindowId id) { return windows.Widget(id); };
 }

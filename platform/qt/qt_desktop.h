@@ -6,11 +6,13 @@
 //  [X] Menu bar in both forms: QtMenus (qt_menus.h).
 //  [X] Modal dialogs from templates: QtDialogs (qt_dialogs.h).
 //  [X] Shell: QtShell (qt_shell.h). Single instance: QtInstance (qt_instance.h).
+//  [X] Font families: QtFontFamilies (qt_font_families.h).
 //  [X] Message boxes owned by the program's windows.
 #pragma once
 
 #include "platform/platform.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_font_families.h"
 #include "platform/qt/qt_instance.h"
 #include "platform/qt/qt_menus.h"
 #include "platform/qt/qt_shell.h"
@@ -33,6 +35,7 @@ public:
     QtDialogs dialogs{windows};
     QtShell shell;
     QtInstance instance;
+    QtFontFamilies fontFamilies;
 
 private:
     Services previous_;

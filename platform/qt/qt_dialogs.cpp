@@ -8,6 +8,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QTextEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -42,6 +47,11 @@ struct QtDialogs::Running {
     QPointer<DialogWidget> dialog;
     std::vector<std::unique_ptr<Control>> controls;
     QPointer<QPushButton> okButton;
+    QPointer<QPushButton> cancelButton;
+    int buttonRow = 0;  // height of the OK / Cancel row under the controls, margin included
+    int margin = 0;
+    bool sizable = false;
+    bool opened = false;  // the handler has had kInitDialog
     bool ended = false;
     int code = 0;
 };
@@ -69,6 +79,10 @@ QString LabelMarkup(const QString& text) {
     return out;
 }
 
+// Shown in front of a multi-line edit's text: the left-to-right override, so the text is
+// shown in string order like everything the program draws. Never part of the text itself.
+constexpr char16_t kInStringOrder = 0x202D;
+
 void ShowText(QtDialogs::Control& c) {
     const QString text = QString::fromStdU16String(c.text);
     if (auto* label = qobject_cast<QLabel*>(c.widget.data())) {
@@ -82,6 +96,8 @@ void ShowText(QtDialogs::Control& c) {
         }
     } else if (auto* edit = qobject_cast<QLineEdit*>(c.widget.data())) {
         edit->setText(text);
+    } else if (auto* multi = qobject_cast<QTextEdit*>(c.widget.data())) {
+        multi->setPlainText(QString(QChar(kInStringOrder)) + text);
     } else if (auto* button = qobject_cast<QAbstractButton*>(c.widget.data())) {
         button->setText(text);
         button->update();
@@ -114,6 +130,12 @@ class QtDialogs::DialogWidget final : public QDialog {
     WindowId id = kNoWindow;
 
     void reject() override { owner_.Call(id, msg::kCommand, 2, 0); }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QDialog::resizeEvent(event);
+        owner_.Resized(id);
+    }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override {
@@ -219,13 +241,55 @@ void QtDialogs::Build(Running& run, const DialogTemplate& tmpl, QWidget* owner) 
                 break;
             }
             case ControlKind::Edit: {
-                auto* edit = new QLineEdit(&dialog);
-                c.widget = edit;
+                if (source.Has("multiline")) {
+                    auto* edit = new QTextEdit(&dialog);
+                    edit->setAcceptRichText(false);
+                    edit->setLineWrapMode(QTextEdit::WidgetWidth);
+                    QTextOption option(source.Has("right") ? Qt::AlignRight : Qt::AlignLeft);
+                    option.setTextDirection(Qt::LeftToRight);
+                    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                    edit->document()->setDefaultTextOption(option);
+                    c.widget = edit;
+                } else {
+                    c.widget = new QLineEdit(&dialog);
+                }
+                break;
+            }
+            case ControlKind::ListBox: {
+                auto* list = new QListWidget(&dialog);
+                list->setSelectionMode(QAbstractItemView::SingleSelection);
+                list->setUniformItemSizes(true);  // a few hundred families stay quick to list
+                // No entry is current until the program or the user makes one: then Down in a
+                // list without a selection selects the first entry, not the second.
+                list->setCurrentRow(-1);
+                if (source.Has("notify")) {
+                    const int id = c.id;
+                    const WindowId dialogId = dialog.id;
+                    // The program's own changes are made with the signals blocked.
+                    QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this, dialogId, id] {
+                        Call(dialogId, msg::kCommand,
+                             (static_cast<std::uintptr_t>(notify::kListSelectionChanged) << 16) |
+                                 (static_cast<std::uintptr_t>(id) & 0xFFFF),
+                             0);
+                    });
+                }
+                c.widget = list;
+                break;
+            }
+            case ControlKind::RadioButton: {
+                auto* radio = new QRadioButton(&dialog);
+                const int id = c.id;
+                const WindowId dialogId = dialog.id;
+                QObject::connect(radio, &QRadioButton::clicked, radio, [this, dialogId, id] {
+                    Call(dialogId, msg::kCommand, static_cast<std::uintptr_t>(id) & 0xFFFF, 0);
+                });
+                c.widget = radio;
                 break;
             }
         }
         if (source.kind != ControlKind::Picture) c.widget->setGeometry(rect);
-        const bool tabStop = source.Has("tabstop") || source.kind == ControlKind::Edit;
+        const bool tabStop = source.Has("tabstop") || source.kind == ControlKind::Edit ||
+                             source.kind == ControlKind::ListBox;
         c.widget->setFocusPolicy(
             tabStop ? Qt::StrongFocus
                     : (source.kind == ControlKind::Button ? Qt::ClickFocus : Qt::NoFocus));
@@ -235,19 +299,34 @@ void QtDialogs::Build(Running& run, const DialogTemplate& tmpl, QWidget* owner) 
     }
 
     if (tmpl.Has("okbutton")) {
-        // The caption's OK button of a small screen, as an OK button under the controls.
-        auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
-        ok->setDefault(true);
-        const QSize hint = ok->sizeHint();
-        const int margin = px(4, baseY, 8);
-        ok->setGeometry(width - hint.width() - margin, height, hint.width(), hint.height());
-        height += hint.height() + margin;
+        // The caption's OK button of a small screen, as an OK button under the controls, with
+        // Cancel beside it when the template asks for one.
         const WindowId dialogId = dialog.id;
-        QObject::connect(ok, &QPushButton::clicked, ok,
-                         [this, dialogId] { Call(dialogId, msg::kCommand, 1, 0); });
-        run.okButton = ok;
+        auto button = [&](const QString& text, std::uintptr_t command) {
+            auto* b = new QPushButton(text, &dialog);
+            QObject::connect(b, &QPushButton::clicked, b,
+                             [this, dialogId, command] { Call(dialogId, msg::kCommand, command, 0); });
+            return b;
+        };
+        run.okButton = button(QStringLiteral("OK"), 1);
+        run.okButton->setDefault(true);
+        if (tmpl.Has("cancelbutton")) {
+            run.cancelButton = button(QStringLiteral("Cancel"), 2);
+            run.cancelButton->setAutoDefault(false);
+        }
+        run.margin = px(4, baseY, 8);
+        run.buttonRow = run.okButton->sizeHint().height() + run.margin;
+        height += run.buttonRow;
     }
-    dialog.setFixedSize(width, height);
+    run.sizable = tmpl.Has("sizable");
+    if (run.sizable) {
+        dialog.setSizeGripEnabled(true);
+        dialog.setMinimumSize(width / 2, height / 2);
+        dialog.resize(width, height);
+    } else {
+        dialog.setFixedSize(width, height);
+    }
+    Resized(dialog.id);
 
     // Centred on the owner, else on the screen.
     QRect area;
@@ -279,6 +358,8 @@ int QtDialogs::RunModal(std::uint16_t templateId, WindowId owner, WindowProc han
     Build(run, *tmpl, ownerWidget);
 
     Call(id, msg::kInitDialog, 0, parameter);
+    run.opened = true;
+    Resized(id);
     if (!run.ended && run.dialog) run.dialog->exec();
     // Not ended by the handler: the loop itself ended (a quit request), which counts as Cancel.
     const int code = run.ended ? run.code : 2;
@@ -332,6 +413,11 @@ std::u16string QtDialogs::ItemText(WindowId control, int maxUnits) {
     if (!c || maxUnits <= 0) return {};
     if (auto* edit = qobject_cast<QLineEdit*>(c->widget.data()))
         c->text = edit->text().toStdU16String();
+    if (auto* multi = qobject_cast<QTextEdit*>(c->widget.data())) {
+        QString text = multi->toPlainText();
+        text.remove(QChar(kInStringOrder));
+        c->text = text.toStdU16String();
+    }
     return c->text.substr(0, static_cast<std::size_t>(maxUnits));
 }
 
@@ -383,6 +469,89 @@ std::optional<FontDescription> QtDialogs::ItemFont(WindowId control) {
     return d;
 }
 
+void QtDialogs::MoveItem(WindowId control, const Rect& rect) {
+    Control* c = FindControl(control);
+    if (!c) return;
+    c->widget->setGeometry(rect.left, rect.top, std::max(0, rect.Width()), std::max(0, rect.Height()));
+    if (c->surface) c->surface->Resize(c->widget->width(), c->widget->height());
+    c->widget->update();
+}
+
+void QtDialogs::FocusItem(WindowId control) {
+    if (Control* c = FindControl(control)) c->widget->setFocus(Qt::OtherFocusReason);
+}
+
+namespace {
+QListWidget* ListOf(QtDialogs::Control* c) { return c ? qobject_cast<QListWidget*>(c->widget.data()) : nullptr; }
+}  // namespace
+
+void QtDialogs::ListClear(WindowId list) {
+    if (QListWidget* w = ListOf(FindControl(list))) {
+        const QSignalBlocker quiet(w);
+        w->clear();
+        w->setCurrentRow(-1);
+    }
+}
+
+void QtDialogs::ListAdd(WindowId list, const std::u16string& text) {
+    if (QListWidget* w = ListOf(FindControl(list))) {
+        const QSignalBlocker quiet(w);
+        w->addItem(QString::fromStdU16String(text));
+    }
+}
+
+int QtDialogs::ListCount(WindowId list) {
+    QListWidget* w = ListOf(FindControl(list));
+    return w ? w->count() : 0;
+}
+
+int QtDialogs::ListSelection(WindowId list) {
+    QListWidget* w = ListOf(FindControl(list));
+    if (!w) return -1;
+    // The current entry is the selected one only while it is selected: focus alone makes an
+    // entry current without selecting it.
+    const QListWidgetItem* item = w->currentItem();
+    return item && item->isSelected() ? w->currentRow() : -1;
+}
+
+void QtDialogs::ListSelect(WindowId list, int index) {
+    QListWidget* w = ListOf(FindControl(list));
+    if (!w) return;
+    const QSignalBlocker quiet(w);
+    if (index >= 0 && index < w->count()) {
+        w->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+        w->scrollToItem(w->item(index));
+    } else {
+        w->clearSelection();
+        w->setCurrentRow(-1);
+    }
+}
+
+bool QtDialogs::IsChecked(WindowId button) {
+    Control* c = FindControl(button);
+    auto* radio = c ? qobject_cast<QAbstractButton*>(c->widget.data()) : nullptr;
+    return radio && radio->isChecked();
+}
+
+void QtDialogs::SetChecked(WindowId button, bool on) {
+    Control* c = FindControl(button);
+    auto* radio = c ? qobject_cast<QAbstractButton*>(c->widget.data()) : nullptr;
+    if (!radio) return;
+    // An exclusive radio button cannot be turned off on its own; the program may turn them
+    // all off (a letter base with no button of its own).
+    const bool exclusive = radio->autoExclusive();
+    radio->setAutoExclusive(false);
+    radio->setChecked(on);
+    radio->setAutoExclusive(exclusive);
+    if (on && exclusive)
+        for (QAbstractButton* other : radio->parentWidget()->findChildren<QRadioButton*>())
+            if (other != radio && other->autoExclusive()) {
+                other->setAutoExclusive(false);
+                other->setChecked(false);
+                other->setAutoExclusive(true);
+            }
+}
+
 void QtDialogs::SetItemFont(WindowId control, ObjectHandle font) {
     Control* c = FindControl(control);
     if (!c || !c->surface) return;
@@ -390,6 +559,24 @@ void QtDialogs::SetItemFont(WindowId control, ObjectHandle font) {
         c->widget->setFont(*f);
         c->widget->update();
     }
+}
+
+void QtDialogs::Resized(WindowId dialog) {
+    auto it = running_.find(dialog);
+    if (it == running_.end() || !it->second->dialog) return;
+    Running& run = *it->second;
+    const int width = run.dialog->width();
+    const int height = run.dialog->height();
+    const int top = height - run.buttonRow;
+    int right = width - run.margin;
+    for (QPushButton* b : {run.okButton.data(), run.cancelButton.data()}) {
+        if (!b) continue;
+        const QSize hint = b->sizeHint();
+        b->setGeometry(right - hint.width(), top, hint.width(), hint.height());
+        right -= hint.width() + run.margin;
+    }
+    if (run.sizable && run.opened && !run.ended)
+        Call(dialog, msg::kSize, PackSize(width, std::max(0, top)), 0);
 }
 
 void QtDialogs::Paint(Control& control, QWidget& button) {

@@ -14,8 +14,17 @@
 //  [X] Item, ItemText, SetItemText, ItemRect, ResizeItem (in place), ItemSurface (kept for the
 //      dialog's life), ItemFont, SetItemFont (a font made on the ItemSurface).
 //  [X] A quit request (SIGTERM) ends running dialogs with 2 (EndAll).
-//  [ ] Underlined fonts: Surface::CreateFont has no underline, so SetItemFont cannot give one.
-//  [ ] Edit change notifications, list boxes, check boxes: no template uses them yet.
+//  [X] List boxes (QListWidget) in the program's order; a change of selection by the user is
+//      kCommand with kListSelectionChanged when the list has `notify`. Down in a list with no
+//      selection selects its first entry; Enter in a list is command 1.
+//  [X] Automatic radio buttons (QRadioButton, exclusive among the dialog's radio buttons); the
+//      program can turn every one of them off.
+//  [X] Multi-line edits (`multiline`, `right`): text shown in string order, left to right with
+//      no bidirectional reordering, like everything the program draws.
+//  [X] `sizable` dialogs: the user may resize them; kSize after kInitDialog and at every
+//      resize, with the client size above the OK / Cancel row. `cancelbutton`: a Cancel button
+//      beside OK. MoveItem, FocusItem.
+//  [ ] Edit change notifications, check boxes: no template uses them yet.
 #pragma once
 
 #include <QDialog>
@@ -50,6 +59,15 @@ class QtDialogs final : public Dialogs {
     Surface* ItemSurface(WindowId control) override;
     std::optional<FontDescription> ItemFont(WindowId control) override;
     void SetItemFont(WindowId control, ObjectHandle font) override;
+    void MoveItem(WindowId control, const Rect& rect) override;
+    void FocusItem(WindowId control) override;
+    void ListClear(WindowId list) override;
+    void ListAdd(WindowId list, const std::u16string& text) override;
+    int ListCount(WindowId list) override;
+    int ListSelection(WindowId list) override;
+    void ListSelect(WindowId list, int index) override;
+    bool IsChecked(WindowId button) override;
+    void SetChecked(WindowId button, bool on) override;
 
     // Ends every running dialog with `code`; true while any of them has yet to return.
     bool EndAll(int code);
@@ -70,6 +88,8 @@ class QtDialogs final : public Dialogs {
                        std::intptr_t extra);
     void Build(Running& run, const DialogTemplate& tmpl, QWidget* owner);
     void Paint(Control& control, QWidget& button);
+    // Lays the OK / Cancel row out along the bottom and tells a sizable dialog its new size.
+    void Resized(WindowId dialog);
 
     QtWindows& windows_;
     std::map<WindowId, std::unique_ptr<Running>> running_;

@@ -4,6 +4,10 @@
 
 #include "platform/font_families.h"
 #include "platform/headless/headless_font_families.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/optional.h"
+#include "platform/platform.h"
+#include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_font_families.h"
 #include "qt_test_app.h"
 
@@ -72,6 +76,44 @@ TEST(QtFontFamilies, TheDefaultAndEveryUnknownFaceCoverHebrew) {
     EXPECT_EQ(families.Resolve(u""), defaultFace);
     EXPECT_EQ(families.Resolve(u"No Such Face On This Machine"), defaultFace);
     EXPECT_EQ(families.Resolve(u"dejavu serif"), u"DejaVu Serif");
+}
+
+// The role as the program reaches it, on both backends: the families include the default face,
+// which covers Hebrew, and a face no family has comes back as the default.
+struct HeadlessRole {
+    headless::HeadlessPlatform platform;
+};
+struct QtRole {
+    QtRole() { testing::QtTestApp(); }
+    headless::HeadlessPlatform base;  // the roles the desktop ones stand on
+    std::unique_ptr<qt::QtDesktop> desktop = std::make_unique<qt::QtDesktop>();
+};
+
+template <class B>
+class FontFamiliesContract : public ::testing::Test {
+protected:
+    B backend;
+};
+using Backends = ::testing::Types<HeadlessRole, QtRole>;
+TYPED_TEST_SUITE(FontFamiliesContract, Backends);
+
+TYPED_TEST(FontFamiliesContract, TheDefaultIsAnInstalledHebrewFamily) {
+    const auto installed = InstalledFontFamilies();
+    ASSERT_TRUE(installed.has_value());
+    FontFamilies& role = *Current().fontFamilies;
+    const std::u16string face = role.DefaultFace();
+    const auto it = std::find_if(installed->begin(), installed->end(),
+                                 [&](const FontFamily& f) { return f.faceName == face; });
+    ASSERT_NE(it, installed->end());
+    EXPECT_EQ(it->charset, kHebrewCharset);
+    EXPECT_EQ(role.Resolve(u"Surely Not Installed"), face);
+    EXPECT_EQ(role.Resolve(installed->back().faceName), installed->back().faceName);
+}
+
+TEST(FontFamiliesContract, WithoutTheRoleThereAreNoFamiliesToList) {
+    headless::HeadlessPlatform platform;
+    Current().fontFamilies = nullptr;
+    EXPECT_FALSE(InstalledFontFamilies().has_value());
 }
 
 }  // namespace
