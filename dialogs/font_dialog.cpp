@@ -4,7 +4,11 @@
 #include <numeric>
 
 #include "content/letter_code.h"
+#include "platform/dialogs.h"
 #include "platform/font_families.h"
+#include "platform/modal.h"
+#include "platform/optional.h"
+#include "platform/platform.h"
 
 namespace vaelo {
 namespace {
@@ -222,6 +226,156 @@ FontDialogLayout LayOutFontDialog(int width, int height) {
     layout.baseButtons[1] = at(d + 7, 24, c - d, 10);
     layout.baseButtons[2] = at(d + 7, 41, c - d, 10);
     return layout;
+}
+
+
+// The dialog on the platform's controls: the handler mirrors the rules' state into them.
+namespace {
+
+using namespace fontdialog;
+
+// The dialog's one record while it is open: the rules' state, the sample font and the
+// parameter it was opened with.
+struct FontDialogState {
+    FontChoice choice;
+    platform::GdiObject sampleFont;
+};
+FontDialogState& Open() {
+    static FontDialogState state;
+    return state;
+}
+
+platform::WindowId ItemOf(platform::WindowId dialog, int id) {
+    return platform::Current().dialogs->Item(dialog, id);
+}
+
+// The radio buttons and the sample text as the rules have them.
+void ShowChoice(platform::WindowId dialog) {
+    auto* dialogs = platform::Current().dialogs;
+    const FontChoice& choice = Open().choice;
+    for (int id : {kBase97Button, kBase224Button, kBase1488Button})
+        if (const platform::WindowId button = ItemOf(dialog, id))
+            dialogs->SetChecked(button, choice.baseButton == id);
+    if (const platform::WindowId sample = ItemOf(dialog, kSample)) dialogs->SetItemText(sample, choice.sample);
+}
+
+// A new sample font from the sample description, given to the sample field; the one it
+// replaces goes once the field has the new one.
+void MakeSampleFont(platform::WindowId dialog) {
+    auto* dialogs = platform::Current().dialogs;
+    const platform::WindowId sample = ItemOf(dialog, kSample);
+    platform::Surface* dc = sample ? dialogs->ItemSurface(sample) : nullptr;
+    if (!dc) return;
+    const FontChoice& choice = Open().choice;
+    platform::GdiObject font(*dc, dc->CreateFont(choice.sampleFace, choice.sampleHeight, 0));
+    if (!font) return;
+    dialogs->SetItemFont(sample, font.Get());
+    Open().sampleFont = std::move(font);
+}
+
+// After a rule ran: what it changed shows, and a preview gets its font.
+void Reflect(platform::WindowId dialog, int fontsBefore) {
+    ShowChoice(dialog);
+    if (Open().choice.sampleFonts != fontsBefore) MakeSampleFont(dialog);
+}
+
+void FillList(platform::WindowId dialog, int id, const std::vector<std::u16string>& entries, int selection) {
+    auto* dialogs = platform::Current().dialogs;
+    const platform::WindowId list = ItemOf(dialog, id);
+    if (!list) return;
+    dialogs->ListClear(list);
+    for (const std::u16string& entry : entries) dialogs->ListAdd(list, entry);
+    dialogs->ListSelect(list, selection);
+}
+
+// What the dialog opens with.
+struct FontDialogRequest {
+    FontSpec* spec = nullptr;
+    std::vector<platform::FontFamily> families;
+};
+
+void OnOpen(platform::WindowId dialog, const FontDialogRequest& request) {
+    FontDialogState& state = Open();
+    state.sampleFont.Abandon();
+    OpenFontChoice(state.choice, *request.spec, request.families);
+    FillList(dialog, kFaceList, state.choice.faces, state.choice.faceSelection);
+    FillList(dialog, kSizeList, state.choice.sizes, state.choice.sizeSelection);
+    ShowChoice(dialog);
+    if (const platform::WindowId faces = ItemOf(dialog, kFaceList)) platform::Current().dialogs->FocusItem(faces);
+}
+
+void OnSize(platform::WindowId dialog, int width, int height) {
+    auto* dialogs = platform::Current().dialogs;
+    const FontDialogLayout layout = LayOutFontDialog(width, height);
+    auto move = [&](int id, const Rect& r) {
+        if (const platform::WindowId item = ItemOf(dialog, id))
+            dialogs->MoveItem(item, {r.left, r.top, std::max(r.left, r.right), std::max(r.top, r.bottom)});
+    };
+    move(kFaceList, layout.faceList);
+    move(kSizeList, layout.sizeList);
+    move(kSample, layout.sample);
+    move(kBase97Button, layout.baseButtons[0]);
+    move(kBase224Button, layout.baseButtons[1]);
+    move(kBase1488Button, layout.baseButtons[2]);
+}
+
+void OnCommand(platform::WindowId dialog, int id) {
+    auto* dialogs = platform::Current().dialogs;
+    FontChoice& choice = Open().choice;
+    const int fonts = choice.sampleFonts;
+    switch (id) {
+        case kFaceList:
+            PickFace(choice, dialogs->ListSelection(ItemOf(dialog, kFaceList)));
+            break;
+        case kSizeList:
+            PickSize(choice, dialogs->ListSelection(ItemOf(dialog, kSizeList)));
+            break;
+        case kBase97Button:
+        case kBase224Button:
+        case kBase1488Button:
+            PickBase(choice, id);
+            break;
+        case 1:
+            dialogs->End(dialog, ConfirmFontChoice(choice));
+            Open().sampleFont.Reset();
+            return;
+        case 2:
+            dialogs->End(dialog, CancelFontChoice(choice));
+            Open().sampleFont.Reset();
+            return;
+        default:
+            return;
+    }
+    Reflect(dialog, fonts);
+}
+
+}  // namespace
+
+std::intptr_t FontDialogProc(platform::WindowId dialog, unsigned message, std::uintptr_t value,
+                             std::intptr_t extra) {
+    switch (message) {
+        case platform::msg::kInitDialog:
+            if (extra) OnOpen(dialog, *reinterpret_cast<const FontDialogRequest*>(extra));
+            return 1;
+        case platform::msg::kSize:
+            OnSize(dialog, static_cast<int>(value & 0xFFFF), static_cast<int>((value >> 16) & 0xFFFF));
+            return 1;
+        case platform::msg::kCommand:
+            OnCommand(dialog, static_cast<int>(value & 0xFFFF));
+            return 1;
+    }
+    return 0;
+}
+
+int FontDialog(platform::WindowId owner, FontSpec& spec) {
+    // The families are read afresh at every opening: fonts may have come or gone since.
+    const FontDialogRequest request{&spec, platform::InstalledFontFamilies().value_or(std::vector<platform::FontFamily>{})};
+    const int code = platform::RunDialog(kFontTemplate, owner, FontDialogProc, reinterpret_cast<std::intptr_t>(&request));
+    // The handler frees both at OK and Cancel; a dialog ended some other way (a quit request)
+    // took the sample field's surface, and the font with it.
+    Open().sampleFont.Abandon();
+    Open().choice.families.Clear();
+    return code;
 }
 
 }  // namespace vaelo

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/heap.h"
+#include "platform/window.h"
 #include "platform/surface.h"
 #include "platform/types.h"
 #include "view/font_spec.h"
@@ -124,5 +125,12 @@ struct FontDialogLayout {
     Rect baseButtons[3];  // 1003, 1004, 1005
 };
 FontDialogLayout LayOutFontDialog(int width, int height);
+
+// The dialog itself, template 105, modal over owner: edits spec with the families of the
+// font families role (none without it). 1 after OK, 2 after Cancel, -1 when the template is
+// missing. Whatever the end, a base of 0 in spec has become 1488.
+int FontDialog(platform::WindowId owner, FontSpec& spec);
+std::intptr_t FontDialogProc(platform::WindowId dialog, unsigned message, std::uintptr_t value,
+                             std::intptr_t extra);
 
 }  // namespace vaelo

@@ -1,4 +1,5 @@
 #include "platform/headless/headless_windows.h"
+
 #include <algorithm>
 
 #include "platform/ui_resources.h"
