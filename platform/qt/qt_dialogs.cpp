@@ -104,6 +104,24 @@ void ShowText(QtDialogs::Control& c) {
     }
 }
 
+// A list box: like a list of the small screens, it has no current entry until one is selected,
+// so Down in a list without a selection selects the first entry. Qt's view makes the first
+// entry current whenever it gets the focus, and Down would then select the second.
+class ListBox final : public QListWidget {
+  public:
+    using QListWidget::QListWidget;
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override {
+        const bool hadCurrent = currentIndex().isValid();
+        QListWidget::focusInEvent(event);
+        if (!hadCurrent && selectedItems().isEmpty()) {
+            const QSignalBlocker quiet(this);
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        }
+    }
+};
+
 }  // namespace
 
 // A push button the handler draws: on every paint it gets kDrawItem with the button's own
@@ -256,12 +274,9 @@ void QtDialogs::Build(Running& run, const DialogTemplate& tmpl, QWidget* owner) 
                 break;
             }
             case ControlKind::ListBox: {
-                auto* list = new QListWidget(&dialog);
+                auto* list = new ListBox(&dialog);
                 list->setSelectionMode(QAbstractItemView::SingleSelection);
                 list->setUniformItemSizes(true);  // a few hundred families stay quick to list
-                // No entry is current until the program or the user makes one: then Down in a
-                // list without a selection selects the first entry, not the second.
-                list->setCurrentRow(-1);
                 if (source.Has("notify")) {
                     const int id = c.id;
                     const WindowId dialogId = dialog.id;
