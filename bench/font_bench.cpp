@@ -3,15 +3,22 @@
 // article of the built-in book in the main pane. Goal: each under 50 ms.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QTimer>
 #include <cstdlib>
 #include <vector>
 
+#include "app/font_choice.h"
+#include "app/main_window.h"
+#include "app/reader_state.h"
+#include "app/settings.h"
 #include "content/article_store.h"
 #include "content/letter_code.h"
 #include "dialogs/font_dialog.h"
 #include "platform/platform.h"
+#include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_font_families.h"
+#include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_surface.h"
 #include "resources/builtin_resources.h"
 #include "view/layout.h"
@@ -29,6 +36,8 @@ FontSpec Spec(const char16_t* face, int size) {
     return spec;
 }
 
+std::vector<platform::FontFamily> Families(std::size_t n);
+
 // The desktop's families as the dialog asks for them at every opening: names and the Hebrew
 // mark of each.
 void BM_EnumerateFamilies(benchmark::State& state) {
@@ -39,16 +48,10 @@ void BM_EnumerateFamilies(benchmark::State& state) {
 }
 BENCHMARK(BM_EnumerateFamilies)->Unit(benchmark::kMillisecond);
 
-// Opening with N families (the machine's own, repeated under new names to reach N): the
-// blocks, the ordered list, the selection of the stored face and size.
+// The rules' part of opening with N families: the blocks, the ordered list, the selection of
+// the stored face and size.
 void BM_OpenFontChoice(benchmark::State& state) {
-    const std::vector<platform::FontFamily> installed = platform::qt::QtFontFamilies().Installed();
-    std::vector<platform::FontFamily> families;
-    for (int i = 0; static_cast<int>(families.size()) < state.range(0); ++i) {
-        platform::FontFamily f = installed[static_cast<std::size_t>(i) % installed.size()];
-        if (i >= static_cast<int>(installed.size())) f.faceName += u" " + DecimalText(i);
-        families.push_back(f);
-    }
+    const std::vector<platform::FontFamily> families = Families(static_cast<std::size_t>(state.range(0)));
     FontSpec spec = Spec(u"Frank Ruehl CLM", 18);
     FontChoice choice;
     for (auto _ : state) {
@@ -60,12 +63,55 @@ void BM_OpenFontChoice(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenFontChoice)->RangeMultiplier(4)->Range(25, 6400)->Complexity()->Unit(benchmark::kMicrosecond);
 
+// N families: the machine's own, repeated under new names to reach N.
+std::vector<platform::FontFamily> Families(std::size_t n) {
+    const std::vector<platform::FontFamily> installed = platform::qt::QtFontFamilies().Installed();
+    std::vector<platform::FontFamily> families;
+    for (std::size_t i = 0; families.size() < n; ++i) {
+        platform::FontFamily f = installed[i % installed.size()];
+        if (i >= installed.size()) f.faceName += u" " + DecimalText(static_cast<std::int32_t>(i));
+        families.push_back(f);
+    }
+    return families;
+}
+
+// A font families role with a given list.
+class ListedFamilies final : public platform::FontFamilies {
+public:
+    std::vector<platform::FontFamily> Installed() override { return families; }
+    std::u16string DefaultFace() override { return u"David CLM"; }
+    std::u16string Resolve(const std::u16string& face) override { return face; }
+    std::vector<platform::FontFamily> families;
+};
+
+// The whole opening on the Qt dialogs: the template's widgets, the families asked of the
+// role, both lists filled, the stored face and size selected, the dialog shown; it is
+// cancelled as soon as it runs. Argument 0: the desktop's own role and families.
+platform::qt::QtPlatform* thePlatform = nullptr;
+
+void BM_OpenFontDialog(benchmark::State& state) {
+    platform::qt::QtDesktop desktop(&thePlatform->messageBoxes);
+    ListedFamilies listed;
+    if (state.range(0) > 0) {
+        listed.families = Families(static_cast<std::size_t>(state.range(0)));
+        platform::Current().fontFamilies = &listed;
+    }
+    FontSpec spec = Spec(u"Frank Ruehl CLM", 18);
+    for (auto _ : state) {
+        QTimer::singleShot(0, [] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) QMetaObject::invokeMethod(dialog, "reject");
+        });
+        benchmark::DoNotOptimize(FontDialog(platform::kNoWindow, spec));
+    }
+    state.counters["families"] = static_cast<double>(
+        state.range(0) > 0 ? listed.families.size() : platform::qt::QtFontFamilies().Installed().size());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_OpenFontDialog)->Arg(0)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Unit(benchmark::kMillisecond);
+
+// The largest article of the built-in book and the one after it (the resources are the
+// built-in book's, installed by main).
 std::vector<content::Document> LargestArticleAndItsNeighbour() {
-    auto container = platform::ResourceContainer::View(BuiltinResources(), nullptr);
-    platform::ContainerResources resources(std::move(*container));
-    platform::Services services = platform::Current();
-    services.resources = &resources;
-    const platform::Services previous = platform::Install(services);
     int best = 0;
     std::uint32_t bestLength = 0;
     for (int n = content::kFirstArticle; n <= content::kLastArticle; ++n) {
@@ -75,7 +121,6 @@ std::vector<content::Document> LargestArticleAndItsNeighbour() {
     std::vector<content::Document> docs;
     docs.push_back(content::LoadArticle(best, nullptr));
     docs.push_back(content::LoadArticle(best == content::kLastArticle ? best - 1 : best + 1, nullptr));
-    platform::Install(previous);
     return docs;
 }
 
@@ -103,11 +148,48 @@ void BM_ApplyFontToBothPanes(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyFontToBothPanes)->Unit(benchmark::kMillisecond);
 
+// The same through the reader: its 800 × 600 window with the largest article in one of its
+// panes, both panes refonted, kept in place, repainted and their scroll bars set.
+void BM_ApplyFontSpecInTheReader(benchmark::State& state) {
+    platform::qt::QtDesktop desktop(&thePlatform->messageBoxes);
+    ResetReader();
+    ReadDeviceOptions();
+    LoadSettings();
+    int largest = 1;
+    std::uint32_t length = 0;
+    for (int n = content::kFirstArticle; n <= content::kLastArticle; ++n) {
+        content::Document doc = content::LoadArticle(n, nullptr);
+        if (doc && doc.length > length) largest = n, length = doc.length;
+    }
+    SetCurrentArticle(static_cast<std::uint16_t>(largest % 2 ? largest : largest - 1));
+    auto& p = platform::Current();
+    p.windows->RegisterClass({"Vaelo", MainWindowProc, 101, kWhite, true});
+    const platform::WindowId window = p.windows->CreateTopLevel("Vaelo", "Vaelo");
+    p.windows->Show(window);
+    p.windows->Move(window, {0, 0, 800, 600}, true);
+    QCoreApplication::processEvents();
+    const FontSpec specs[] = {Spec(u"David CLM", 16), Spec(u"Frank Ruehl CLM", 20)};
+    int round = 0;
+    for (auto _ : state) {
+        Reader().fontSpec = specs[++round % 2];
+        ApplyFontSpec(window);
+    }
+    state.counters["article"] = largest;
+    ResetReader();
+}
+BENCHMARK(BM_ApplyFontSpecInTheReader)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
+    // The built-in book, message boxes and settings under every benchmark; settings of the
+    // benchmark's own, not the user's.
+    setenv("XDG_CONFIG_HOME", "/tmp/vaelo-bench-config", 1);
+    auto book = platform::ResourceContainer::View(BuiltinResources(), nullptr);
+    platform::qt::QtPlatform platform(std::move(*book));
+    thePlatform = &platform;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
