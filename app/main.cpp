@@ -51,6 +51,9 @@ int main(int argc, char** argv) {
             bookPath = argv[++i];
         } else if (std::strcmp(argv[i], "--help") == 0) {
             return Usage() - 2;
+        } else if (std::strcmp(argv[i], "--version") == 0) {
+            std::cout << "vaelo " VAELO_VERSION "\n";
+            return 0;
         } else {
             args.push_back(argv[i]);
         }

@@ -363,6 +363,10 @@ std::intptr_t FontDialogProc(platform::WindowId dialog, unsigned message, std::u
         case platform::msg::kCommand:
             OnCommand(dialog, static_cast<int>(value & 0xFFFF));
             return 1;
+        case platform::msg::kDestroy:
+            // The sample field still has its surface, and the font goes with it.
+            Open().sampleFont.Reset();
+            return 0;
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 // Modal dialogs built from templates in the resources (docs/resource-formats.md), with a
-// handler that receives kInitDialog (extra: the parameter), kCommand and kDrawItem, and kSize
-// (the client size, as windows get it) when the template has the style `sizable`: once after
-// kInitDialog and again at every resize.
+// handler that receives kInitDialog (extra: the parameter), kCommand and kDrawItem, kDestroy
+// once the dialog has ended, before it goes, and kSize (the client size, as windows get it)
+// when the template has the style `sizable`: once after kInitDialog and again at every resize.
 //
 // kCommand carries the control id in the low 16 bits and a notification in the high 16: a
 // click on a button or radio button is 0; a list box with the style `notify` sends
@@ -71,6 +71,21 @@ public:
     // radio buttons off; the program may also turn them all off.
     virtual bool IsChecked(WindowId button) = 0;
     virtual void SetChecked(WindowId button, bool on) = 0;
+
+    // A dialog whose handler draws its client area itself (a template without controls).
+    // ClientSurface makes, on its first call, a surface kept for the dialog's life that covers
+    // the client area (the part above the OK button row); what the handler draws on it shows.
+    // From then on the handler gets kSize with the area's size when the dialog is shown and
+    // whenever the area changes size, kPaint when it must be shown again, kPenDown for a press
+    // in it (in its pixels), kKeyDown for the arrow, page, Home and End keys, and kVScroll from
+    // the dialog's scroll bar (on the desktop also from the mouse wheel: one line code per
+    // line the desktop scrolls). nullptr when the dialog is not running.
+    virtual Surface* ClientSurface(WindowId dialog) = 0;
+    // The client area: (0, 0, width, height); empty when the dialog is not running.
+    virtual Rect ClientRect(WindowId dialog) = 0;
+    // The dialog's own vertical scroll bar, at the right of the client area, shown from the
+    // first call: range 0..maximum and the position in one request, then redrawn.
+    virtual void SetScrollBar(WindowId dialog, int maximum, int position) = 0;
 };
 
 }  // namespace vaelo::platform

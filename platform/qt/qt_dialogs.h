@@ -24,11 +24,20 @@
 //  [X] `sizable` dialogs: the user may resize them; kSize after kInitDialog and at every
 //      resize, with the client size above the OK / Cancel row. `cancelbutton`: a Cancel button
 //      beside OK. MoveItem, FocusItem.
+//  [X] kDestroy to the handler once the dialog has ended, before its widgets go.
+//  [X] A client area the handler draws (ClientSurface): a kept QtSurface shown in a widget above
+//      the OK button row; kSize, kPaint, kPenDown (left button), kKeyDown for the arrow, page,
+//      Home and End keys, the mouse wheel as kVScroll line codes (the desktop's lines per
+//      step). Such a dialog opens at least as large as its owner and can be resized.
+//  [X] The dialog's own vertical scroll bar (SetScrollBar): every action as its kVScroll code;
+//      a drag sends the thumb's position (code 5), its release code 4, then code 8.
+//  [ ] Underlined fonts: Surface::CreateFont has no underline, so SetItemFont cannot give one.
 //  [ ] Edit change notifications, check boxes: no template uses them yet.
 #pragma once
 
 #include <QDialog>
 #include <QPointer>
+#include <QScrollBar>
 #include <map>
 #include <memory>
 #include <vector>
@@ -68,28 +77,38 @@ class QtDialogs final : public Dialogs {
     void ListSelect(WindowId list, int index) override;
     bool IsChecked(WindowId button) override;
     void SetChecked(WindowId button, bool on) override;
+    Surface* ClientSurface(WindowId dialog) override;
+    Rect ClientRect(WindowId dialog) override;
+    void SetScrollBar(WindowId dialog, int maximum, int position) override;
 
     // Ends every running dialog with `code`; true while any of them has yet to return.
     bool EndAll(int code);
     // The widget of a running dialog (for tests and screenshots).
     QDialog* DialogOf(WindowId dialog) const;
+    // The client area a handler draws and the dialog's scroll bar (for tests and screenshots).
+    QWidget* ClientAreaOf(WindowId dialog) const;
+    QScrollBar* ScrollBarOf(WindowId dialog) const;
 
     class DialogWidget;
     class OwnerDrawnButton;
+    class ClientArea;
     struct Control;
     struct Running;
 
   private:
     friend class DialogWidget;
     friend class OwnerDrawnButton;
+    friend class ClientArea;
 
     Control* FindControl(WindowId control) const;
     std::intptr_t Call(WindowId dialog, unsigned message, std::uintptr_t value,
                        std::intptr_t extra);
     void Build(Running& run, const DialogTemplate& tmpl, QWidget* owner);
     void Paint(Control& control, QWidget& button);
-    // Lays the OK / Cancel row out along the bottom and tells a sizable dialog its new size.
-    void Resized(WindowId dialog);
+    // Lays the OK / Cancel row out along the bottom, tells a sizable dialog its new size and
+    // places a client area the handler draws.
+    void Arrange(Running& run);
+    void ScrollAction(WindowId dialog, int action);
 
     QtWindows& windows_;
     std::map<WindowId, std::unique_ptr<Running>> running_;
