@@ -7,6 +7,7 @@
 #include "app/table_of_contents.h"
 #include "app/settings.h"
 #include "clipboard/copy_command.h"
+#include "app/font_choice.h"
 #include "dialogs/about_dialog.h"
 #include "platform/platform.h"
 
@@ -57,6 +58,7 @@ constexpr CommandRoute kRoutes[] = {
     {command::kBookmark, command::kBookmark, BookmarkCommand},
     {command::kCopy, command::kCopy, CopyPane},
     {command::kAppend, command::kAppend, CopyPane},
+    {command::kFont, command::kFont, ChooseFont},
     {command::kExit, command::kExit,
      [](platform::WindowId w, unsigned) { return platform::Current().windows->Destroy(w), 0; }},
 };

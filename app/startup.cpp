@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "app/font_choice.h"
 #include "app/main_window.h"
 #include "app/panes.h"
 #include "app/settings.h"
@@ -35,6 +36,8 @@ void MendStoredValues() {
         s.lastPosition = 0;
     }
     if (!IsProportionCode(s.bottomSection)) s.bottomSection = 12;
+    // A font size beyond the bounds of view/font_spec.h falls back to 0, the platform's size.
+    if (!IsUsableFontSize(s.fontSpec.fontSize)) s.fontSpec.fontSize = 0;
 }
 
 platform::WindowId InitInstance() {
@@ -51,6 +54,7 @@ platform::WindowId InitInstance() {
     if (window == platform::kNoWindow) return platform::kNoWindow;
     if (Reader().options.fullScreen) p.windows->SetFullScreen(window, true);
     p.windows->Show(window);
+    FirstStartFontChoice(window);
     return window;
 }
 

@@ -9,6 +9,10 @@ command -v hyperfine >/dev/null || { echo "needs hyperfine (apt-get install hype
 reader=$build/bench/vaelo_bench_first_paint
 minimal=$build/bench/vaelo_bench_minimal_window
 export XDG_CONFIG_HOME=$(mktemp -d) XDG_RUNTIME_DIR=$(mktemp -d)
+# A returning reader: with a face stored, the start goes straight to the page instead of
+# opening Choose Font as a first start does.
+mkdir -p "$XDG_CONFIG_HOME/Vaelo"
+printf '[Software\\Tarvenco\\Vaelo]\n"FontName"=string:"David CLM"\n' >"$XDG_CONFIG_HOME/Vaelo/settings.vreg"
 run() {
     if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1024x768x24" "$@"; fi
 }

@@ -4,6 +4,12 @@
 // itself, kChar (a character typed into an edit: the handler returns non-zero when it took the
 // character, which the edit then leaves alone; 0 lets the edit type it) and kPenDown (a press
 // on the dialog outside its buttons and edits, at the dialog's client pixels).
+// kSize (the client size, as windows get it) comes when the template has the style `sizable`:
+// once after kInitDialog and again at every resize.
+//
+// kCommand carries the control id in the low 16 bits and a notification in the high 16: a
+// click on a button or radio button is 0; a list box with the style `notify` sends
+// kListSelectionChanged when the user changes its selection (never when the program does).
 #pragma once
 
 #include <cstdint>
@@ -37,6 +43,10 @@ struct Selection {
     friend bool operator==(const Selection&, const Selection&) = default;
 };
 
+namespace notify {
+constexpr unsigned kListSelectionChanged = 1;
+}  // namespace notify
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -56,6 +66,22 @@ public:
     virtual std::optional<FontDescription> ItemFont(WindowId control) = 0;
     // Gives a control a font made on its surface, redrawing it.
     virtual void SetItemFont(WindowId control, ObjectHandle font) = 0;
+    // Places a control anew, in the dialog's client pixels, and redraws it.
+    virtual void MoveItem(WindowId control, const Rect& rect) = 0;
+    virtual void FocusItem(WindowId control) = 0;
+
+    // List boxes keep their entries in the order they are added; at most one is selected.
+    virtual void ListClear(WindowId list) = 0;
+    virtual void ListAdd(WindowId list, const std::u16string& text) = 0;
+    virtual int ListCount(WindowId list) = 0;
+    // The selected entry, -1 for none. Selecting -1 or an index out of range clears it.
+    virtual int ListSelection(WindowId list) = 0;
+    virtual void ListSelect(WindowId list, int index) = 0;
+
+    // Radio buttons: turning one on, by a click or by the program, turns the dialog's other
+    // radio buttons off; the program may also turn them all off.
+    virtual bool IsChecked(WindowId button) = 0;
+    virtual void SetChecked(WindowId button, bool on) = 0;
 
     // The dialog's base units in pixels: cx is 4 horizontal dialog units, cy 8 vertical ones.
     // A picture's corner lies at (left × cx / 4, top × cy / 8), each cut toward zero.

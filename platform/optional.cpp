@@ -9,6 +9,12 @@ bool OpenAddress(WindowId owner, const std::u16string& address) {
     return shell && shell->OpenAddress(owner, address);
 }
 
+std::optional<std::vector<FontFamily>> InstalledFontFamilies() {
+    FontFamilies* families = Current().fontFamilies;
+    if (!families) return std::nullopt;
+    return families->Installed();
+}
+
 InstanceClaim ClaimInstance(const std::string& name, void (*onSecondStart)()) {
     SingleInstance* instance = Current().instance;
     if (!instance) return InstanceClaim::kNoLock;

@@ -1,8 +1,12 @@
-// The optional roles (shell, single instance, clipboard), reached only through these helpers: each does
+// The optional roles (shell, single instance, clipboard, font families), reached only through these helpers: each does
 // the role's work when the backend has the role, and otherwise nothing, saying so in its result.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/surface.h"
 
 #include "platform/clipboard.h"
 #include "platform/window.h"
@@ -24,5 +28,7 @@ InstanceClaim ClaimInstance(const std::string& name, void (*onSecondStart)());
 // every emptying (they return false), so a copy changes nothing and says so.
 Clipboard& ClipboardOrNone();
 bool HasClipboard();
+// The desktop's font families, in its own order; nullopt when there is no font families role.
+std::optional<std::vector<FontFamily>> InstalledFontFamilies();
 
 }  // namespace vaelo::platform

@@ -8,7 +8,7 @@
 //  - The desktop roles come together: a record with any of windows, menus and dialogs has all
 //    three, and settings and system as well. The reader runs only with them; tools run
 //    without (and may have settings and system alone).
-//  - Optional: shell, instance, clipboard. A backend may leave them null; the program reaches
+//  - Optional: shell, instance, clipboard, fontFamilies. A backend may leave them null; the program reaches
 //    them only through the helpers of platform/optional.h, which do nothing and say so in their
 //    result when the role is absent.
 // The empty record (every role null) is the state before any backend installs; putting it
@@ -19,6 +19,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
+#include "platform/font_families.h"
 #include "platform/heap.h"
 #include "platform/menus.h"
 #include "platform/message_box.h"
@@ -47,6 +48,7 @@ struct Services {
     Shell* shell = nullptr;
     SingleInstance* instance = nullptr;
     Clipboard* clipboard = nullptr;
+    FontFamilies* fontFamilies = nullptr;
 };
 
 // The roles a record lacks by the rules above, comma-separated; empty when it may be installed.

@@ -36,6 +36,7 @@ struct TextMetrics {
     int maxCharWidth = 0;  // widest character of the font
 };
 
+// One installed family, as the font families role (platform/font_families.h) lists it.
 struct FontFamily {
     std::u16string faceName;
     int charset = 0;  // kHebrewCharset marks a family that holds Hebrew
@@ -91,7 +92,6 @@ public:
     virtual void DrawRectangle(const Rect& rect) = 0;
     virtual void CopyBitmap(Point at, const SmallBitmap& bitmap) = 0;
 
-    virtual std::vector<FontFamily> EnumFontFamilies() = 0;
     virtual int DpiY() const = 0;
 };
 

@@ -141,7 +141,9 @@ std::optional<DialogTemplate> ParseDialog(const std::string& text, std::string* 
                 {"picture", ControlKind::Picture},
                 {"button", ControlKind::Button},
                 {"ownerbutton", ControlKind::OwnerDrawnButton},
-                {"edit", ControlKind::Edit}};
+                {"edit", ControlKind::Edit},
+                {"listbox", ControlKind::ListBox},
+                {"radiobutton", ControlKind::RadioButton}};
             DialogControl c;
             auto kind = std::find_if(std::begin(kinds), std::end(kinds),
                                      [&](const auto& k) { return w.size() > 1 && w[1] == k.first; });

@@ -29,7 +29,7 @@ struct Menu {
     std::vector<MenuPopup> popups;
 };
 
-enum class ControlKind { Static, Picture, Button, OwnerDrawnButton, Edit };
+enum class ControlKind { Static, Picture, Button, OwnerDrawnButton, Edit, ListBox, RadioButton };
 
 struct DialogControl {
     ControlKind kind = ControlKind::Static;

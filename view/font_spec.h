@@ -6,6 +6,15 @@
 
 namespace vaelo {
 
+// The sizes the reader draws with: 0 for the platform's default, else a height of at most
+// kMaxFontSize pixels (negative: a character height of that many). A stored size beyond that
+// comes from a damaged or hand-edited settings file; the reader falls back to 0 for it, and
+// the style sizes derived from it (five quarters, three quarters) cannot overflow.
+constexpr std::int32_t kMaxFontSize = 200;
+constexpr bool IsUsableFontSize(std::int32_t size) {
+    return size >= -kMaxFontSize && size <= kMaxFontSize;
+}
+
 struct FontSpec {
     static constexpr int kFaceUnits = 32;  // terminator included
     char16_t faceName[kFaceUnits] = {};

@@ -48,7 +48,8 @@ HeadlessPlatform::HeadlessPlatform() {
                          .dialogs = &dialogs,
                          .shell = &shell,
                          .instance = &instance,
-                         .clipboard = &clipboard});
+                         .clipboard = &clipboard,
+                         .fontFamilies = &fontFamilies});
 }
 
 HeadlessPlatform::~HeadlessPlatform() { Install(previous_); }

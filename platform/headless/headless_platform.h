@@ -24,6 +24,7 @@
 #include "platform/headless/headless_clipboard.h"
 #include "platform/headless/headless_instance.h"
 #include "platform/headless/headless_shell.h"
+#include "platform/headless/headless_font_families.h"
 #include "platform/headless/headless_windows.h"
 #include "platform/platform.h"
 
@@ -103,6 +104,7 @@ public:
     HeadlessShell shell{log};
     HeadlessInstance instance;
     HeadlessClipboard clipboard{log};
+    HeadlessFontFamilies fontFamilies;
 
 private:
     NoResources noResources_;

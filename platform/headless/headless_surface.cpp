@@ -189,10 +189,6 @@ void HeadlessSurface::CopyBitmap(Point at, const SmallBitmap&) {
     log_.push_back("CopyBitmap (" + std::to_string(at.x) + "," + std::to_string(at.y) + ")");
 }
 
-std::vector<FontFamily> HeadlessSurface::EnumFontFamilies() {
-    return {{u"Headless Sans", 0}, {u"Headless Hebrew", kHebrewCharset}};
-}
-
 std::vector<std::string> HeadlessSurface::Drawing() const {
     std::vector<std::string> out;
     for (const auto& line : log_)

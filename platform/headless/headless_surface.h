@@ -70,7 +70,6 @@ public:
     void DrawRectangle(const Rect& rect) override;
     void CopyBitmap(Point at, const SmallBitmap& bitmap) override;
 
-    std::vector<FontFamily> EnumFontFamilies() override;
     int DpiY() const override { return 96; }
 
     // Recorded drawing, one stable line per call.

@@ -257,17 +257,20 @@ int HeadlessDialogs::RunModal(std::uint16_t templateId, WindowId owner, WindowPr
     for (const auto& c : tmpl->controls) {
         Control control;
         control.id = c.id;
+        control.kind = c.kind;
+        control.notify = c.Has("notify");
         control.window = next_++;
         control.rect = {c.units.left * kUnit, c.units.top * kUnit, c.units.right * kUnit, c.units.bottom * kUnit};
         control.text = FromUtf8(c.text).value_or(u"");
         run.controls.push_back(std::move(control));
     }
+    run.sizable = tmpl->Has("sizable");
     run.client = {0, 0, tmpl->width * kUnit, tmpl->height * kUnit};
     log_.Add("Dialog " + std::to_string(templateId) + " owner=#" + std::to_string(owner) + " -> #" +
              std::to_string(dialog));
     handler(dialog, msg::kInitDialog, 0, parameter);
-    // Shown: a handler that draws its client area hears the area's size.
-    if (!running_[dialog].ended && running_[dialog].surface)
+    // Shown: a sizable dialog, and a handler that draws its client area, hear the area's size.
+    if (!running_[dialog].ended && (run.sizable || running_[dialog].surface))
         handler(dialog, msg::kSize, PackSize(run.client.Width(), run.client.Height()), 0);
     if (!scripts_.empty()) {
         Script script = std::move(scripts_.front());
@@ -312,6 +315,104 @@ std::intptr_t HeadlessDialogs::DrawItemOf(WindowId dialog, int controlId) {
     DrawItem item{c->window, c->id, ItemSurface(c->window), {0, 0, c->rect.Width(), c->rect.Height()}};
     return it->second.handler(dialog, msg::kDrawItem, static_cast<std::uintptr_t>(controlId),
                               reinterpret_cast<std::intptr_t>(&item));
+}
+
+void HeadlessDialogs::UserSelects(WindowId dialog, int listId, int index) {
+    auto it = running_.find(dialog);
+    Control* c = FindControl(Item(dialog, listId));
+    if (it == running_.end() || it->second.ended || !c || c->kind != ControlKind::ListBox) return;
+    c->listSelection = index >= 0 && index < static_cast<int>(c->entries.size()) ? index : -1;
+    if (c->notify)
+        it->second.handler(dialog, msg::kCommand,
+                           (static_cast<std::uintptr_t>(notify::kListSelectionChanged) << 16) |
+                               static_cast<std::uintptr_t>(listId & 0xFFFF),
+                           0);
+}
+
+void HeadlessDialogs::UserClicksRadio(WindowId dialog, int buttonId) {
+    auto it = running_.find(dialog);
+    if (it == running_.end() || it->second.ended) return;
+    Control* clicked = FindControl(Item(dialog, buttonId));
+    if (!clicked || clicked->kind != ControlKind::RadioButton) return;
+    for (Control& c : it->second.controls)
+        if (c.kind == ControlKind::RadioButton) c.checked = &c == clicked;
+    it->second.handler(dialog, msg::kCommand, static_cast<std::uintptr_t>(buttonId) & 0xFFFF, 0);
+}
+
+void HeadlessDialogs::UserResizes(WindowId dialog, int width, int height) {
+    auto it = running_.find(dialog);
+    if (it == running_.end() || it->second.ended || !it->second.sizable) return;
+    it->second.client = {0, 0, width, height};
+    it->second.handler(dialog, msg::kSize, PackSize(width, height), 0);
+}
+
+std::vector<std::u16string> HeadlessDialogs::ListEntries(WindowId list) {
+    Control* c = FindControl(list);
+    return c ? c->entries : std::vector<std::u16string>{};
+}
+
+int HeadlessDialogs::FocusedId(WindowId dialog) {
+    auto it = running_.find(dialog);
+    return it == running_.end() ? 0 : it->second.focus;
+}
+
+void HeadlessDialogs::MoveItem(WindowId control, const Rect& rect) {
+    Control* c = FindControl(control);
+    if (!c) return;
+    c->rect = rect;  // the control's surface stays, with what was made on it
+    log_.Add("MoveItem " + std::to_string(c->id) + " (" + std::to_string(rect.left) + "," +
+             std::to_string(rect.top) + ") " + std::to_string(rect.Width()) + "x" +
+             std::to_string(rect.Height()));
+}
+
+void HeadlessDialogs::FocusItem(WindowId control) {
+    for (auto& [id, run] : running_)
+        for (const Control& c : run.controls)
+            if (c.window == control) run.focus = c.id;
+}
+
+void HeadlessDialogs::ListClear(WindowId list) {
+    if (Control* c = FindControl(list)) {
+        c->entries.clear();
+        c->listSelection = -1;
+    }
+}
+
+void HeadlessDialogs::ListAdd(WindowId list, const std::u16string& text) {
+    if (Control* c = FindControl(list)) c->entries.push_back(text);
+}
+
+int HeadlessDialogs::ListCount(WindowId list) {
+    Control* c = FindControl(list);
+    return c ? static_cast<int>(c->entries.size()) : 0;
+}
+
+int HeadlessDialogs::ListSelection(WindowId list) {
+    Control* c = FindControl(list);
+    return c ? c->listSelection : -1;
+}
+
+void HeadlessDialogs::ListSelect(WindowId list, int index) {
+    if (Control* c = FindControl(list))
+        c->listSelection = index >= 0 && index < static_cast<int>(c->entries.size()) ? index : -1;
+}
+
+bool HeadlessDialogs::IsChecked(WindowId button) {
+    Control* c = FindControl(button);
+    return c && c->checked;
+}
+
+void HeadlessDialogs::SetChecked(WindowId button, bool on) {
+    Control* target = FindControl(button);
+    if (!target) return;
+    if (on)
+        for (auto& [id, run] : running_)
+            for (Control& c : run.controls)
+                if (c.kind == ControlKind::RadioButton && &c != target &&
+                    std::any_of(run.controls.begin(), run.controls.end(),
+                                [&](const Control& o) { return &o == target; }))
+                    c.checked = false;
+    target->checked = on;
 }
 
 HeadlessDialogs::Control* HeadlessDialogs::FindControl(WindowId control) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/ui_resources.h"
 #include "platform/headless/headless_surface.h"
 #include "platform/menus.h"
 #include "platform/window.h"
@@ -141,6 +142,15 @@ public:
     Selection ItemSelection(WindowId control) override;
     void SetItemSelection(WindowId control, int start, int end) override;
     void ReplaceItemSelection(WindowId control, const std::u16string& text) override;
+    void MoveItem(WindowId control, const Rect& rect) override;
+    void FocusItem(WindowId control) override;
+    void ListClear(WindowId list) override;
+    void ListAdd(WindowId list, const std::u16string& text) override;
+    int ListCount(WindowId list) override;
+    int ListSelection(WindowId list) override;
+    void ListSelect(WindowId list, int index) override;
+    bool IsChecked(WindowId button) override;
+    void SetChecked(WindowId button, bool on) override;
     // The client area is the template's size in pixels; its surface a HeadlessSurface.
     Surface* ClientSurface(WindowId dialog) override;
     Rect ClientRect(WindowId dialog) override;
@@ -164,12 +174,22 @@ public:
     void Type(WindowId dialog, int controlId, const std::u16string& text);
     // A press on the dialog at client pixels (x, y): kPenDown to the handler.
     std::intptr_t Tap(WindowId dialog, int x, int y);
+    // What a user does: selects an entry of a list box (the handler hears of it when the list
+    // has `notify`), clicks a radio button, or resizes the dialog (kSize, for `sizable` ones).
+    void UserSelects(WindowId dialog, int listId, int index);
+    void UserClicksRadio(WindowId dialog, int buttonId);
+    void UserResizes(WindowId dialog, int width, int height);
+    // The entries of a list box, and the control that has the focus (0 for none).
+    std::vector<std::u16string> ListEntries(WindowId list);
+    int FocusedId(WindowId dialog);
     // Dialog units to pixels: 2 pixels a unit both ways.
     static constexpr int kUnit = 2;
 
 private:
     struct Control {
         int id = -1;
+        ControlKind kind = ControlKind::Static;
+        bool notify = false;
         WindowId window = kNoWindow;
         Rect rect;
         std::u16string text;
@@ -177,10 +197,15 @@ private:
         std::unique_ptr<HeadlessSurface> surface;
         Selection selection;
         int limit = 30000;
+        std::vector<std::u16string> entries;  // a list box's
+        int listSelection = -1;
+        bool checked = false;  // a radio button's
     };
     struct Running {
         WindowProc handler = nullptr;
         std::vector<Control> controls;
+        bool sizable = false;
+        int focus = 0;
         bool ended = false;
         int code = 0;
         Rect client;  // the template's size in pixels

@@ -13,6 +13,7 @@ QtDesktop::QtDesktop(QtMessageBoxes* messageBoxes) {
     services.shell = &shell;
     services.instance = &instance;
     services.clipboard = &clipboard;
+    services.fontFamilies = &fontFamilies;
     Install(services);
     if (messageBoxes) messageBoxes->findOwner = [this](WindowId id) { return windows.Widget(id); };
 }

@@ -7,12 +7,14 @@
 //  [X] Modal dialogs from templates: QtDialogs (qt_dialogs.h).
 //  [X] Shell: QtShell (qt_shell.h). Single instance: QtInstance (qt_instance.h).
 //  [X] Clipboard: QtClipboard (qt_clipboard.h), text/plain and text/rtf.
+//  [X] Font families: QtFontFamilies (qt_font_families.h).
 //  [X] Message boxes owned by the program's windows.
 #pragma once
 
 #include "platform/platform.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_font_families.h"
 #include "platform/qt/qt_instance.h"
 #include "platform/qt/qt_menus.h"
 #include "platform/qt/qt_shell.h"
@@ -36,6 +38,7 @@ public:
     QtShell shell;
     QtInstance instance;
     QtClipboard clipboard;
+    QtFontFamilies fontFamilies;
 
 private:
     Services previous_;

@@ -9,6 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QTextEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -49,6 +54,10 @@ struct QtDialogs::Running {
     QPointer<DialogWidget> dialog;
     std::vector<std::unique_ptr<Control>> controls;
     QPointer<QPushButton> okButton;
+    QPointer<QPushButton> cancelButton;
+    int margin = 0;  // around the OK / Cancel row
+    bool sizable = false;
+    bool opened = false;  // the handler has had kInitDialog
     bool ended = false;
     int code = 0;
     Size baseUnits;
@@ -88,6 +97,10 @@ QString LabelMarkup(const QString& text) {
     return out;
 }
 
+// Shown in front of a multi-line edit's text: the left-to-right override, so the text is
+// shown in string order like everything the program draws. Never part of the text itself.
+constexpr char16_t kInStringOrder = 0x202D;
+
 void ShowText(QtDialogs::Control& c) {
     const QString text = QString::fromStdU16String(c.text);
     if (auto* label = qobject_cast<QLabel*>(c.widget.data())) {
@@ -101,11 +114,31 @@ void ShowText(QtDialogs::Control& c) {
         }
     } else if (auto* edit = qobject_cast<QLineEdit*>(c.widget.data())) {
         edit->setText(c.visual ? kLeftToRightOverride + text : text);
+    } else if (auto* multi = qobject_cast<QTextEdit*>(c.widget.data())) {
+        multi->setPlainText(QString(QChar(kInStringOrder)) + text);
     } else if (auto* button = qobject_cast<QAbstractButton*>(c.widget.data())) {
         button->setText(text);
         button->update();
     }
 }
+
+// A list box: like a list of the small screens, it has no current entry until one is selected,
+// so Down in a list without a selection selects the first entry. Qt's view makes the first
+// entry current whenever it gets the focus, and Down would then select the second.
+class ListBox final : public QListWidget {
+  public:
+    using QListWidget::QListWidget;
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override {
+        const bool hadCurrent = currentIndex().isValid();
+        QListWidget::focusInEvent(event);
+        if (!hadCurrent && selectedItems().isEmpty()) {
+            const QSignalBlocker quiet(this);
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        }
+    }
+};
 
 }  // namespace
 
@@ -269,6 +302,7 @@ class QtDialogs::DialogWidget final : public QDialog {
         auto it = owner_.running_.find(id);
         if (it != owner_.running_.end()) owner_.Arrange(*it->second);
     }
+
     void keyPressEvent(QKeyEvent* event) override {
         auto it = owner_.running_.find(id);
         if (it != owner_.running_.end() && it->second->area && event->modifiers() == Qt::NoModifier) {
@@ -385,15 +419,55 @@ void QtDialogs::Build(Running& run, const DialogTemplate& tmpl, QWidget* owner) 
                 break;
             }
             case ControlKind::Edit: {
-                auto* edit = new EditWidget(*this, c, &dialog);
-                c.visual = source.Has("visual");
-                if (source.Has("right")) edit->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-                c.widget = edit;
+                if (source.Has("multiline")) {
+                    auto* edit = new QTextEdit(&dialog);
+                    edit->setAcceptRichText(false);
+                    edit->setLineWrapMode(QTextEdit::WidgetWidth);
+                    QTextOption option(source.Has("right") ? Qt::AlignRight : Qt::AlignLeft);
+                    option.setTextDirection(Qt::LeftToRight);
+                    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                    edit->document()->setDefaultTextOption(option);
+                    c.widget = edit;
+                } else {
+                    auto* edit = new EditWidget(*this, c, &dialog);
+                    c.visual = source.Has("visual");
+                    if (source.Has("right")) edit->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+                    c.widget = edit;
+                }
+                break;
+            }
+            case ControlKind::ListBox: {
+                auto* list = new ListBox(&dialog);
+                list->setSelectionMode(QAbstractItemView::SingleSelection);
+                list->setUniformItemSizes(true);  // a few hundred families stay quick to list
+                if (source.Has("notify")) {
+                    const int id = c.id;
+                    const WindowId dialogId = dialog.id;
+                    // The program's own changes are made with the signals blocked.
+                    QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this, dialogId, id] {
+                        Call(dialogId, msg::kCommand,
+                             (static_cast<std::uintptr_t>(notify::kListSelectionChanged) << 16) |
+                                 (static_cast<std::uintptr_t>(id) & 0xFFFF),
+                             0);
+                    });
+                }
+                c.widget = list;
+                break;
+            }
+            case ControlKind::RadioButton: {
+                auto* radio = new QRadioButton(&dialog);
+                const int id = c.id;
+                const WindowId dialogId = dialog.id;
+                QObject::connect(radio, &QRadioButton::clicked, radio, [this, dialogId, id] {
+                    Call(dialogId, msg::kCommand, static_cast<std::uintptr_t>(id) & 0xFFFF, 0);
+                });
+                c.widget = radio;
                 break;
             }
         }
         if (source.kind != ControlKind::Picture) c.widget->setGeometry(rect);
-        const bool tabStop = source.Has("tabstop") || source.kind == ControlKind::Edit;
+        const bool tabStop = source.Has("tabstop") || source.kind == ControlKind::Edit ||
+                             source.kind == ControlKind::ListBox;
         c.widget->setFocusPolicy(
             tabStop ? Qt::StrongFocus
                     : (source.kind == ControlKind::Button ? Qt::ClickFocus : Qt::NoFocus));
@@ -403,20 +477,34 @@ void QtDialogs::Build(Running& run, const DialogTemplate& tmpl, QWidget* owner) 
     }
 
     if (tmpl.Has("okbutton")) {
-        // The caption's OK button of a small screen, as an OK button under the controls.
-        auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
-        ok->setDefault(true);
-        const QSize hint = ok->sizeHint();
-        const int margin = px(4, baseY, 8);
-        ok->setGeometry(width - hint.width() - margin, height, hint.width(), hint.height());
-        run.okRow = hint.height() + margin;
-        height += run.okRow;
+        // The caption's OK button of a small screen, as an OK button under the controls, with
+        // Cancel beside it when the template asks for one.
         const WindowId dialogId = dialog.id;
-        QObject::connect(ok, &QPushButton::clicked, ok,
-                         [this, dialogId] { Call(dialogId, msg::kCommand, 1, 0); });
-        run.okButton = ok;
+        auto button = [&](const QString& text, std::uintptr_t command) {
+            auto* b = new QPushButton(text, &dialog);
+            QObject::connect(b, &QPushButton::clicked, b,
+                             [this, dialogId, command] { Call(dialogId, msg::kCommand, command, 0); });
+            return b;
+        };
+        run.okButton = button(QStringLiteral("OK"), 1);
+        run.okButton->setDefault(true);
+        if (tmpl.Has("cancelbutton")) {
+            run.cancelButton = button(QStringLiteral("Cancel"), 2);
+            run.cancelButton->setAutoDefault(false);
+        }
+        run.margin = px(4, baseY, 8);
+        run.okRow = run.okButton->sizeHint().height() + run.margin;
+        height += run.okRow;
     }
-    dialog.setFixedSize(width, height);
+    run.sizable = tmpl.Has("sizable");
+    if (run.sizable) {
+        dialog.setSizeGripEnabled(true);
+        dialog.setMinimumSize(width / 2, height / 2);
+        dialog.resize(width, height);
+    } else {
+        dialog.setFixedSize(width, height);
+    }
+    Arrange(run);
 
     // Centred on the owner, else on the screen.
     QRect area;
@@ -449,6 +537,8 @@ int QtDialogs::RunModal(std::uint16_t templateId, WindowId owner, WindowProc han
 
     run.owner = ownerWidget;
     Call(id, msg::kInitDialog, 0, parameter);
+    run.opened = true;
+    Arrange(run);
     if (!run.ended && run.dialog) run.dialog->exec();
     // Not ended by the handler: the loop itself ended (a quit request), which counts as Cancel.
     const int code = run.ended ? run.code : 2;
@@ -507,6 +597,11 @@ std::u16string QtDialogs::ItemText(WindowId control, int maxUnits) {
         if (c->visual) text.remove(QChar(0x202D));
         c->text = text.toStdU16String();
     }
+    if (auto* multi = qobject_cast<QTextEdit*>(c->widget.data())) {
+        QString text = multi->toPlainText();
+        text.remove(QChar(kInStringOrder));
+        c->text = text.toStdU16String();
+    }
     return c->text.substr(0, static_cast<std::size_t>(maxUnits));
 }
 
@@ -556,6 +651,89 @@ std::optional<FontDescription> QtDialogs::ItemFont(WindowId control) {
     d.weight = font.weight();
     d.underline = font.underline();
     return d;
+}
+
+void QtDialogs::MoveItem(WindowId control, const Rect& rect) {
+    Control* c = FindControl(control);
+    if (!c) return;
+    c->widget->setGeometry(rect.left, rect.top, std::max(0, rect.Width()), std::max(0, rect.Height()));
+    if (c->surface) c->surface->Resize(c->widget->width(), c->widget->height());
+    c->widget->update();
+}
+
+void QtDialogs::FocusItem(WindowId control) {
+    if (Control* c = FindControl(control)) c->widget->setFocus(Qt::OtherFocusReason);
+}
+
+namespace {
+QListWidget* ListOf(QtDialogs::Control* c) { return c ? qobject_cast<QListWidget*>(c->widget.data()) : nullptr; }
+}  // namespace
+
+void QtDialogs::ListClear(WindowId list) {
+    if (QListWidget* w = ListOf(FindControl(list))) {
+        const QSignalBlocker quiet(w);
+        w->clear();
+        w->setCurrentRow(-1);
+    }
+}
+
+void QtDialogs::ListAdd(WindowId list, const std::u16string& text) {
+    if (QListWidget* w = ListOf(FindControl(list))) {
+        const QSignalBlocker quiet(w);
+        w->addItem(QString::fromStdU16String(text));
+    }
+}
+
+int QtDialogs::ListCount(WindowId list) {
+    QListWidget* w = ListOf(FindControl(list));
+    return w ? w->count() : 0;
+}
+
+int QtDialogs::ListSelection(WindowId list) {
+    QListWidget* w = ListOf(FindControl(list));
+    if (!w) return -1;
+    // The current entry is the selected one only while it is selected: focus alone makes an
+    // entry current without selecting it.
+    const QListWidgetItem* item = w->currentItem();
+    return item && item->isSelected() ? w->currentRow() : -1;
+}
+
+void QtDialogs::ListSelect(WindowId list, int index) {
+    QListWidget* w = ListOf(FindControl(list));
+    if (!w) return;
+    const QSignalBlocker quiet(w);
+    if (index >= 0 && index < w->count()) {
+        w->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+        w->scrollToItem(w->item(index));
+    } else {
+        w->clearSelection();
+        w->setCurrentRow(-1);
+    }
+}
+
+bool QtDialogs::IsChecked(WindowId button) {
+    Control* c = FindControl(button);
+    auto* radio = c ? qobject_cast<QAbstractButton*>(c->widget.data()) : nullptr;
+    return radio && radio->isChecked();
+}
+
+void QtDialogs::SetChecked(WindowId button, bool on) {
+    Control* c = FindControl(button);
+    auto* radio = c ? qobject_cast<QAbstractButton*>(c->widget.data()) : nullptr;
+    if (!radio) return;
+    // An exclusive radio button cannot be turned off on its own; the program may turn them
+    // all off (a letter base with no button of its own).
+    const bool exclusive = radio->autoExclusive();
+    radio->setAutoExclusive(false);
+    radio->setChecked(on);
+    radio->setAutoExclusive(exclusive);
+    if (on && exclusive)
+        for (QAbstractButton* other : radio->parentWidget()->findChildren<QRadioButton*>())
+            if (other != radio && other->autoExclusive()) {
+                other->setAutoExclusive(false);
+                other->setChecked(false);
+                other->setAutoExclusive(true);
+            }
 }
 
 void QtDialogs::SetItemFont(WindowId control, ObjectHandle font) {
@@ -689,11 +867,16 @@ void QtDialogs::Arrange(Running& run) {
     const int width = run.dialog->width();
     const int height = run.dialog->height();
     const int areaHeight = std::max(0, height - run.okRow);
-    if (run.okButton) {
-        const QSize hint = run.okButton->size();
-        const int margin = run.okRow - hint.height();
-        run.okButton->move(width - hint.width() - margin, areaHeight);
+    int right = width - run.margin;
+    for (QPushButton* b : {run.okButton.data(), run.cancelButton.data()}) {
+        if (!b) continue;
+        const QSize hint = b->sizeHint();
+        b->setGeometry(right - hint.width(), areaHeight, hint.width(), hint.height());
+        right -= hint.width() + run.margin;
     }
+    // A sizable dialog places its controls itself, for the area above the button row.
+    if (run.sizable && run.opened && !run.ended)
+        Call(run.dialog->id, msg::kSize, PackSize(width, areaHeight), 0);
     if (!run.area) return;
     // The scroll bar's place is kept whether or not it shows yet, so the area's width does not
     // change when it appears.

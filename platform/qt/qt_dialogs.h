@@ -20,6 +20,16 @@
 //      `visual` shows its characters in the order they stand, left to right, with no
 //      reordering of right-to-left letters; `right` aligns an edit's text right, `center` a
 //      static text's.
+//  [X] List boxes (QListWidget) in the program's order; a change of selection by the user is
+//      kCommand with kListSelectionChanged when the list has `notify`. Down in a list with no
+//      selection selects its first entry; Enter in a list is command 1.
+//  [X] Automatic radio buttons (QRadioButton, exclusive among the dialog's radio buttons); the
+//      program can turn every one of them off.
+//  [X] Multi-line edits (`multiline`, `right`): text shown in string order, left to right with
+//      no bidirectional reordering, like everything the program draws.
+//  [X] `sizable` dialogs: the user may resize them; kSize after kInitDialog and at every
+//      resize, with the client size above the OK / Cancel row. `cancelbutton`: a Cancel button
+//      beside OK. MoveItem, FocusItem.
 //  [X] kDestroy to the handler once the dialog has ended, before its widgets go.
 //  [X] A client area the handler draws (ClientSurface): a kept QtSurface shown in a widget above
 //      the OK button row; kSize, kPaint, kPenDown (left button), kKeyDown for the arrow, page,
@@ -28,7 +38,7 @@
 //  [X] The dialog's own vertical scroll bar (SetScrollBar): every action as its kVScroll code;
 //      a drag sends the thumb's position (code 5), its release code 4, then code 8.
 //  [ ] Underlined fonts: Surface::CreateFont has no underline, so SetItemFont cannot give one.
-//  [ ] Edit change notifications, list boxes, check boxes: no template uses them yet.
+//  [ ] Edit change notifications, check boxes: no template uses them yet.
 #pragma once
 
 #include <QDialog>
@@ -69,6 +79,15 @@ class QtDialogs final : public Dialogs {
     Selection ItemSelection(WindowId control) override;
     void SetItemSelection(WindowId control, int start, int end) override;
     void ReplaceItemSelection(WindowId control, const std::u16string& text) override;
+    void MoveItem(WindowId control, const Rect& rect) override;
+    void FocusItem(WindowId control) override;
+    void ListClear(WindowId list) override;
+    void ListAdd(WindowId list, const std::u16string& text) override;
+    int ListCount(WindowId list) override;
+    int ListSelection(WindowId list) override;
+    void ListSelect(WindowId list, int index) override;
+    bool IsChecked(WindowId button) override;
+    void SetChecked(WindowId button, bool on) override;
     Surface* ClientSurface(WindowId dialog) override;
     Rect ClientRect(WindowId dialog) override;
     void SetScrollBar(WindowId dialog, int maximum, int position) override;
@@ -100,6 +119,8 @@ class QtDialogs final : public Dialogs {
                        std::intptr_t extra);
     void Build(Running& run, const DialogTemplate& tmpl, QWidget* owner);
     void Paint(Control& control, QWidget& button);
+    // Lays the OK / Cancel row out along the bottom, tells a sizable dialog its new size and
+    // places a client area the handler draws.
     void Arrange(Running& run);
     void ScrollAction(WindowId dialog, int action);
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/qt/qt_font.h"
+#include "platform/qt/qt_font_families.h"
 
 namespace vaelo::platform::qt {
 namespace {
@@ -34,16 +35,7 @@ QString FaceName(const std::u16string& face) {
 
 }  // namespace
 
-QString QtSurface::DefaultFamily() {
-    static const QString family = [] {
-        const QStringList installed = QFontDatabase::families();
-        for (const char* name : {"David CLM", "Frank Ruehl CLM", "Nachlieli CLM", "Miriam CLM"})
-            if (installed.contains(QLatin1String(name), Qt::CaseInsensitive))
-                return QString::fromLatin1(name);
-        return QStringLiteral("DejaVu Sans");
-    }();
-    return family;
-}
+QString QtSurface::DefaultFamily() { return qt::DefaultFamily(); }
 
 QtSurface::QtSurface(int width, int height)
     : image_(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32) {
@@ -78,7 +70,9 @@ Color QtSurface::ColorOf(ObjectHandle handle, Color otherwise) const {
 
 std::unique_ptr<QtFont> QtSurface::MakeFont(const std::u16string& face, int height, int weight, bool underline) {
     if (!HaveGuiApplication()) return nullptr;
-    const QString family = face.empty() || face[0] == 0 ? DefaultFamily() : FaceName(face);
+    // The reader's face lookup: a face no installed family is named or begins with is drawn
+    // in the Hebrew default, never in whatever the desktop's matcher would substitute.
+    const QString family = ResolveFamily(FaceName(face).toStdU16String());
     const int pixels =
         height == 0 ? kDefaultFontHeight : std::min(std::abs(height), kMaxFontHeight);
     // 0 leaves the weight to the platform, as any other value out of range does.
@@ -208,16 +202,6 @@ void QtSurface::CopyBitmap(Point at, const SmallBitmap& bitmap) {
             image_.setPixel(px, py, qRgb(ColorRed(c), ColorGreen(c), ColorBlue(c)));
         }
     }
-}
-
-std::vector<FontFamily> QtSurface::EnumFontFamilies() {
-    std::vector<FontFamily> families;
-    if (!HaveGuiApplication()) return families;
-    for (const QString& family : QFontDatabase::families()) {
-        const bool hebrew = QFontDatabase::writingSystems(family).contains(QFontDatabase::Hebrew);
-        families.push_back({family.toStdU16String(), hebrew ? kHebrewCharset : 0});
-    }
-    return families;
 }
 
 int QtSurface::DpiY() const {

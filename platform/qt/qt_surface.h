@@ -8,15 +8,17 @@
 // places the glyphs left to right at those positions. Measuring reads the same table, so the
 // width a measurement reports is exactly the width drawn.
 //
-//  [X] Fonts by face, pixel height (0: 16 px; negative: its magnitude) and weight; an empty
-//      face is a Hebrew face (a culmus family when installed, else DejaVu Sans).
+//  [X] Fonts by face, pixel height (0: 16 px; negative: its magnitude) and weight; the face
+//      goes through the face lookup of qt_font_families.h (an empty or unknown face is the
+//      Hebrew default: a culmus family when installed).
 //  [X] Characters the font lacks come from the Hebrew face or DejaVu Sans, else a box; the box
 //      is measured as it is drawn.
 //  [X] Text measured and drawn in string order, no bidirectional reordering, no shaping.
 //  [X] Solid pens and brushes, stock white and black brushes, Select / DeleteObject rules.
 //  [X] Opaque and transparent text background, text and background colours.
 //  [X] FillRect, DrawRectangle (right and bottom edges exclusive), 9 × 9 bitmap copies.
-//  [X] Font families with the Hebrew charset mark; DpiY from the screen (96 without one).
+//  [X] DpiY from the screen (96 without one). The families are a role of their own
+//      (qt_font_families.h).
 //  [ ] Surrogate pairs: each unit is drawn as a box (the letter code never makes them).
 //
 // Fonts need a QGuiApplication (or QApplication). Without one, font creation fails and text
@@ -83,7 +85,6 @@ class QtSurface final : public Surface {
     void DrawRectangle(const Rect& rect) override;
     void CopyBitmap(Point at, const SmallBitmap& bitmap) override;
 
-    std::vector<FontFamily> EnumFontFamilies() override;
     int DpiY() const override;
 
   private:

@@ -148,12 +148,8 @@ TYPED_TEST(SurfaceContract, ColoursAndModeReturnThePreviousValue) {
     EXPECT_EQ(dc.SetBackgroundMode(BackgroundMode::Opaque), BackgroundMode::Transparent);
 }
 
-TYPED_TEST(SurfaceContract, FamiliesIncludeAHebrewOneAndDpiIsSet) {
-    Surface& dc = this->dc;
-    const auto families = dc.EnumFontFamilies();
-    EXPECT_TRUE(std::any_of(families.begin(), families.end(),
-                            [](const FontFamily& f) { return f.charset == kHebrewCharset; }));
-    EXPECT_GT(dc.DpiY(), 0);
+TYPED_TEST(SurfaceContract, DpiIsSet) {
+    EXPECT_GT(this->dc.DpiY(), 0);
 }
 
 // Settings: a value comes back with its type from the memory store and from the file store,

@@ -610,6 +610,8 @@ TEST(ReaderOnQt, StartsPagesAndEndsInOrder) {
     s.menus = &menus;
     s.dialogs = &dialogs;
     const Services previous = Install(s);
+    // A face is stored, so the start goes straight to the page (a first start would ask for one).
+    headless.settings.Write(kProgramKey, "FontName", SettingValue::String(u"DejaVu Sans"));
 
     int topBefore = -1, topAfter = -1;
     QTimer::singleShot(0, [&] {

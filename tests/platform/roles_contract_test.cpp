@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -45,6 +47,18 @@ constexpr char kEditDialogText[] =
     "CONTROL static 5 4 4 60 8 \"Name\" center\n"
     "CONTROL edit 6 4 16 80 12 \"\" right visual tabstop\n";
 
+// A sizable dialog with lists, radio buttons and a multi-line edit.
+constexpr std::uint16_t kListDialog = 913;
+constexpr int kNotifyingList = 21, kQuietList = 22, kRadioA = 23, kRadioB = 24, kNote = 25;
+constexpr char kListDialogText[] =
+    "DIALOG 150 120 \"Lists\"\n"
+    "STYLE popup caption sysmenu okbutton cancelbutton sizable centered\n"
+    "CONTROL listbox 21 4 4 60 60 \"\" vscroll border tabstop notify\n"
+    "CONTROL listbox 22 70 4 30 60 \"\" vscroll border tabstop\n"
+    "CONTROL radiobutton 23 110 4 30 10 \"A\"\n"
+    "CONTROL radiobutton 24 110 16 30 10 \"B\"\n"
+    "CONTROL edit 25 4 70 140 40 \"\" multiline right\n";
+
 // A dialog whose handler draws its client area.
 constexpr std::uint16_t kDrawnDialog = 911;
 constexpr char kDrawnDialogText[] =
@@ -53,13 +67,12 @@ constexpr char kDrawnDialogText[] =
     "FONT 8 \"System\"\n";
 
 ResourceContainer Resources() {
-    const std::string text = kDialogText;
-    const std::string drawn = kDrawnDialogText;
-    const std::string edit = kEditDialogText;
     std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::uint8_t>> r;
-    r[{static_cast<std::uint16_t>(ResourceType::Dialog), kDialog}] = {text.begin(), text.end()};
-    r[{static_cast<std::uint16_t>(ResourceType::Dialog), kDrawnDialog}] = {drawn.begin(), drawn.end()};
-    r[{static_cast<std::uint16_t>(ResourceType::Dialog), kEditDialog}] = {edit.begin(), edit.end()};
+    for (const auto& [id, text] : {std::pair{kDialog, std::string(kDialogText)},
+                                   std::pair{kDrawnDialog, std::string(kDrawnDialogText)},
+                                   std::pair{kEditDialog, std::string(kEditDialogText)},
+                                   std::pair{kListDialog, std::string(kListDialogText)}})
+        r[{static_cast<std::uint16_t>(ResourceType::Dialog), id}] = {text.begin(), text.end()};
     return *ResourceContainer::Own(WriteResourceContainer(r), nullptr);
 }
 
@@ -154,6 +167,27 @@ std::intptr_t EditHandler(WindowId dialog, unsigned message, std::uintptr_t valu
     return 0;
 }
 
+// Every message the list dialog's handler gets, with its value; it ends the dialog on 1 and 2.
+std::vector<std::pair<unsigned, std::uintptr_t>>& ListDialogMessages() {
+    static std::vector<std::pair<unsigned, std::uintptr_t>> messages;
+    return messages;
+}
+
+std::intptr_t ListDialogHandler(WindowId dialog, unsigned message, std::uintptr_t value, std::intptr_t) {
+    ListDialogMessages().push_back({message, value});
+    if (message == msg::kInitDialog) Saw().dialog = dialog;
+    if (message == msg::kCommand && ((value & 0xFFFF) == 1 || (value & 0xFFFF) == 2))
+        Current().dialogs->End(dialog, static_cast<int>(value & 0xFFFF));
+    return message == msg::kInitDialog || message == msg::kCommand;
+}
+
+std::vector<std::uintptr_t> CommandsSeen() {
+    std::vector<std::uintptr_t> commands;
+    for (const auto& [message, value] : ListDialogMessages())
+        if (message == msg::kCommand) commands.push_back(value);
+    return commands;
+}
+
 // What the handler of the drawn dialog heard, in order, and what it was given.
 struct Drawn {
     std::vector<std::pair<unsigned, std::uintptr_t>> heard;  // message, value (extra for a press)
@@ -210,6 +244,9 @@ public:
     std::pair<int, int> Bar(WindowId dialog) { return platform_.dialogs.ScrollBar(dialog); }
 
     HeadlessBackend() { platform_.SetResources(Resources()); }
+    void UserSelects(WindowId dialog, int list, int index) { platform_.dialogs.UserSelects(dialog, list, index); }
+    void UserClicksRadio(WindowId dialog, int id) { platform_.dialogs.UserClicksRadio(dialog, id); }
+    void UserResizes(WindowId dialog, int width, int height) { platform_.dialogs.UserResizes(dialog, width, height); }
     // Runs act on the dialog once it is open and its handler has had kInitDialog.
     void WhileDialogRuns(std::function<void()> act) {
         platform_.dialogs.AddScript([act](WindowId) { act(); });
@@ -250,6 +287,22 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void WhileDialogRuns(std::function<void()> act) { QTimer::singleShot(0, act); }
+    void UserSelects(WindowId dialog, int list, int index) {
+        auto* w = qobject_cast<QListWidget*>(desktop_->windows.Widget(desktop_->dialogs.Item(dialog, list)));
+        ASSERT_NE(w, nullptr);
+        w->setCurrentRow(index);  // as a click on the entry does
+    }
+    void UserClicksRadio(WindowId dialog, int id) {
+        auto* radio = qobject_cast<QRadioButton*>(desktop_->windows.Widget(desktop_->dialogs.Item(dialog, id)));
+        ASSERT_NE(radio, nullptr);
+        radio->click();
+    }
+    // The client size given is the part above the OK and Cancel row.
+    void UserResizes(WindowId dialog, int width, int height) {
+        QWidget* w = desktop_->windows.Widget(dialog);
+        const QPushButton* ok = w->findChild<QPushButton*>();
+        w->resize(width, height + (w->height() - ok->geometry().top()));
+    }
     void Press(WindowId dialog, int id) {
         auto* button = qobject_cast<QPushButton*>(desktop_->windows.Widget(desktop_->dialogs.Item(dialog, id)));
         ASSERT_NE(button, nullptr);
@@ -377,6 +430,90 @@ TYPED_TEST(RolesContract, EditsTypeThroughTheHandlerAndTapsReachIt) {
     EXPECT_EQ(EditSaw().tap, PackPoint(3, 2));
     EXPECT_GT(EditSaw().units.cx, 0);
     EXPECT_GT(EditSaw().units.cy, 0);
+}
+
+TYPED_TEST(RolesContract, ListsKeepTheProgramsOrderAndTellOnlyOfTheUsersChoice) {
+    ListDialogMessages().clear();
+    auto& backend = this->backend;
+    std::vector<int> selections;
+    std::vector<std::uintptr_t> commandsBeforeUser;
+    backend.WhileDialogRuns([&] {
+        Dialogs& d = *Current().dialogs;
+        const WindowId dialog = Saw().dialog;
+        const WindowId list = d.Item(dialog, kNotifyingList);
+        for (const char16_t* entry : {u"גימל", u"alef", u"Beta"}) d.ListAdd(list, entry);
+        d.ListSelect(list, 1);
+        selections.push_back(d.ListSelection(list));  // 1, and no notification
+        commandsBeforeUser = CommandsSeen();
+        backend.UserSelects(dialog, kNotifyingList, 2);
+        selections.push_back(d.ListSelection(list));  // 2
+        d.ListSelect(list, 7);
+        selections.push_back(d.ListSelection(list));  // out of range: none
+        d.ListAdd(d.Item(dialog, kQuietList), u"x");
+        backend.UserSelects(dialog, kQuietList, 0);   // no notify style: no command
+        selections.push_back(d.ListSelection(d.Item(dialog, kQuietList)));
+        selections.push_back(d.ListCount(list));
+        d.ListClear(list);
+        selections.push_back(d.ListCount(list));
+        selections.push_back(d.ListSelection(list));
+        d.End(dialog, 1);
+    });
+    EXPECT_EQ(RunDialog(kListDialog, this->owner, ListDialogHandler, 0), 1);
+    EXPECT_EQ(selections, (std::vector<int>{1, 2, -1, 0, 3, 0, -1}));
+    EXPECT_TRUE(commandsBeforeUser.empty());
+    EXPECT_EQ(CommandsSeen(),
+              std::vector<std::uintptr_t>{(std::uintptr_t{notify::kListSelectionChanged} << 16) | kNotifyingList});
+}
+
+TYPED_TEST(RolesContract, RadioButtonsTurnEachOtherOffAndTheProgramMayTurnAllOff) {
+    ListDialogMessages().clear();
+    auto& backend = this->backend;
+    std::vector<std::pair<bool, bool>> states;
+    backend.WhileDialogRuns([&] {
+        Dialogs& d = *Current().dialogs;
+        const WindowId dialog = Saw().dialog;
+        const WindowId a = d.Item(dialog, kRadioA), b = d.Item(dialog, kRadioB);
+        auto state = [&] { states.push_back({d.IsChecked(a), d.IsChecked(b)}); };
+        d.SetChecked(a, true);
+        state();
+        backend.UserClicksRadio(dialog, kRadioB);
+        state();
+        d.SetChecked(a, true);
+        state();
+        d.SetChecked(a, false);
+        state();
+        d.End(dialog, 2);
+    });
+    EXPECT_EQ(RunDialog(kListDialog, this->owner, ListDialogHandler, 0), 2);
+    EXPECT_EQ(states, (std::vector<std::pair<bool, bool>>{{true, false}, {false, true}, {true, false}, {false, false}}));
+    EXPECT_EQ(CommandsSeen(), std::vector<std::uintptr_t>{kRadioB});
+}
+
+TYPED_TEST(RolesContract, ASizableDialogHearsItsSizeAndPlacesItsControls) {
+    ListDialogMessages().clear();
+    auto& backend = this->backend;
+    Rect placed;
+    std::u16string note;
+    backend.WhileDialogRuns([&] {
+        Dialogs& d = *Current().dialogs;
+        const WindowId dialog = Saw().dialog;
+        backend.UserResizes(dialog, 400, 300);
+        d.MoveItem(d.Item(dialog, kNote), {7, 150, 393, 290});
+        placed = d.ItemRect(d.Item(dialog, kNote));
+        d.SetItemText(d.Item(dialog, kNote), u"\u05EA\u05E9\u05E8 abc");
+        note = d.ItemText(d.Item(dialog, kNote), 99);
+        d.End(dialog, 1);
+    });
+    RunDialog(kListDialog, this->owner, ListDialogHandler, 0);
+    std::vector<std::uintptr_t> sizes;
+    for (const auto& [message, value] : ListDialogMessages())
+        if (message == msg::kSize) sizes.push_back(value);
+    ASSERT_GE(sizes.size(), 2u);
+    EXPECT_EQ(ListDialogMessages().front().first, msg::kInitDialog);  // the first size comes after
+    EXPECT_GT(sizes.front() & 0xFFFF, 0u);
+    EXPECT_EQ(sizes.back(), PackSize(400, 300));
+    EXPECT_EQ(placed, (Rect{7, 150, 393, 290}));
+    EXPECT_EQ(note, u"\u05EA\u05E9\u05E8 abc");
 }
 
 }  // namespace

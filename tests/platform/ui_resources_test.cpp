@@ -79,6 +79,19 @@ TEST(UiResources, DialogTemplate) {
     EXPECT_TRUE(d->controls[1].Has("tabstop"));
 }
 
+TEST(UiResources, ListBoxesAndRadioButtons) {
+    auto d = ParseDialog(
+        "DIALOG 152 167 \"Choose Font\"\nCONTROL listbox 1001 7 7 107 94 \"\" vscroll notify\n"
+        "CONTROL radiobutton 1004 116 19 29 10 \"224\"\n",
+        nullptr);
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->controls.size(), 2u);
+    EXPECT_EQ(d->controls[0].kind, ControlKind::ListBox);
+    EXPECT_TRUE(d->controls[0].Has("notify"));
+    EXPECT_EQ(d->controls[1].kind, ControlKind::RadioButton);
+    EXPECT_EQ(d->controls[1].text, "224");
+}
+
 TEST(UiResources, BitmapsRoundTripInColourOrder) {
     auto b = ParseBitmapSource("size 3 1\nr #FF0000\nb #0000FF\nw #FFFFFF\nrows\nrbw\n", nullptr);
     ASSERT_TRUE(b);

@@ -10,6 +10,10 @@
 #include "platform/resources.h"
 #include "tests/support/book_bytes.h"
 #include "tools/render/render_command.h"
+#include "platform/qt/qt_surface.h"
+#include "view/layout.h"
+#include "view/paint.h"
+#include "view/text_view.h"
 
 namespace vaelo::tools {
 namespace {
@@ -89,6 +93,52 @@ TEST_F(RenderCommand, PaintsTheArticleIntoAPng) {
     EXPECT_GT(blue, 50);     // the title in large bold, and the match
     // The box ends 2 pixels above the bottom, framed in red.
     EXPECT_EQ(image.pixel(120, 197), qRgb(255, 0, 0));
+}
+
+// The reader's face lookup: a face the desktop lacks is drawn in the default Hebrew face,
+// exactly as with no face at all, and a face is found by its beginning without regard to case.
+TEST_F(RenderCommand, FacesGoThroughTheReadersLookup) {
+    auto render = [&](const std::string& face, const std::string& name) {
+        const std::string out = (dir / name).string();
+        std::vector<std::string> args = {"render", book, "1", "--width", "240", "--height", "120", "-o", out};
+        if (!face.empty()) args.insert(args.end(), {"--font", face});
+        EXPECT_EQ(RunRenderCommand(args), 0) << face;
+        return QImage(QString::fromStdString(out));
+    };
+    const QImage none = render("", "none.png");
+    ASSERT_FALSE(none.isNull());
+    EXPECT_EQ(render("No Such Face", "unknown.png"), none);
+    EXPECT_EQ(render("frank ruehl", "prefix.png"), render("Frank Ruehl CLM", "named.png"));
+    EXPECT_NE(render("Frank Ruehl CLM", "named.png"), none);
+}
+
+// A view given a new font draws what it measured: the page after SetViewFontSpec is the page
+// a view made with that font from the start paints.
+TEST_F(RenderCommand, ANewFontIsDrawnAsItWasMeasured) {
+    const Bytes article = Records({{0xDC, "mvtr vcbtv"},
+                                   {0xB1, "hbr cjr, yl cpu vmlh yl gbr yly abtc avr hbr cjr yl cpu vmlh"},
+                                   {0xB3, "pirvy: yl vtm cl vuri vmcvr lmi cvl pirvy yl vtm cl vuri"}});
+    auto spec = [](const std::u16string& face, int size) {
+        FontSpec f;
+        std::copy(face.begin(), face.end(), f.faceName);
+        f.fontSize = size;
+        f.fontAsciiBase = 1488;
+        return f;
+    };
+    const Rect rect{0, 0, 240, 200};
+    auto page = [&](const FontSpec& first, const FontSpec* then) {
+        platform::qt::QtSurface surface(240, 200);
+        auto v = view::CreateTextView(&surface, &rect, first, 100);
+        view::LayoutDocument(v.get(), vaelo::testing::DocumentFromBytes(article), true);
+        view::PaintView(v.get(), true);
+        if (then) view::SetViewFontSpec(v.get(), then);
+        QImage image = surface.Image();
+        v.reset();
+        return image;
+    };
+    const FontSpec aharoni = spec(u"Aharoni CLM", 20);
+    const QImage changed = page(spec(u"David CLM", 16), &aharoni);
+    EXPECT_EQ(changed, page(aharoni, nullptr));
 }
 
 TEST_F(RenderCommand, ExplainsWhatIsWrong) {

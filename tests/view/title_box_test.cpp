@@ -50,7 +50,6 @@ class FivePixelSurface final : public platform::Surface {
     void FillRect(const Rect& r, platform::ObjectHandle b) override { s_.FillRect(r, b); }
     void DrawRectangle(const Rect& r) override { s_.DrawRectangle(r); }
     void CopyBitmap(Point at, const platform::SmallBitmap& b) override { s_.CopyBitmap(at, b); }
-    std::vector<platform::FontFamily> EnumFontFamilies() override { return s_.EnumFontFamilies(); }
     int DpiY() const override { return s_.DpiY(); }
 
   private:

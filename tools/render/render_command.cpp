@@ -11,6 +11,7 @@
 
 #include "content/article_store.h"
 #include "platform/platform.h"
+#include "platform/qt/qt_font_families.h"
 #include "platform/qt/qt_surface.h"
 #include "platform/utf.h"
 #include "view/layout.h"
@@ -161,9 +162,12 @@ int RunRenderCommand(const std::vector<std::string>& args) {
 
     auto app = EnsureGuiApplication();
     platform::qt::QtSurface surface(options->width, options->height);
+    // The face goes through the reader's own lookup: a face the desktop lacks is drawn in the
+    // Hebrew face the reader would use, and the line below says which family that was.
+    const std::u16string family = platform::qt::ResolveFamily(options->face).toStdU16String();
     FontSpec spec;
-    const std::size_t units = std::min<std::size_t>(options->face.size(), FontSpec::kFaceUnits - 1);
-    std::copy(options->face.begin(), options->face.begin() + units, spec.faceName);
+    const std::size_t units = std::min<std::size_t>(family.size(), FontSpec::kFaceUnits - 1);
+    std::copy(family.begin(), family.begin() + static_cast<std::ptrdiff_t>(units), spec.faceName);
     spec.fontSize = options->fontSize;
     spec.fontAsciiBase = content::kBaseUnicode;
     const content::LetterOptions letters{spec.fontAsciiBase, false};
@@ -181,8 +185,9 @@ int RunRenderCommand(const std::vector<std::string>& args) {
 
     if (!surface.Image().save(QString::fromStdString(options->output), "PNG"))
         return Fail(options->output + ": cannot write the PNG");
-    std::printf("%s: article %d, %d lines, %d rows, top row %d of %d\n", options->output.c_str(),
-                options->article, view->lineCount, view->rowCount, view->topRow, view->maxTopRow);
+    std::printf("%s: article %d, %d lines, %d rows, top row %d of %d, face %s\n",
+                options->output.c_str(), options->article, view->lineCount, view->rowCount,
+                view->topRow, view->maxTopRow, QString::fromStdU16String(family).toUtf8().constData());
     return 0;
 }
 
