@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "app/reader_state.h"
+#include "app/settings.h"
 #include "app/startup.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/qt/qt_desktop.h"
@@ -90,6 +91,8 @@ struct Seen {
 TEST(SearchOnQt, FindsAWordShowsItOnTopMovesOnAndSaysNotFound) {
     testing::QtTestApp();
     platform::headless::HeadlessPlatform headless;  // heap, settings in memory
+    // A face is stored, so the start goes straight to the page instead of asking for a font.
+    headless.settings.Write(kProgramKey, "FontName", platform::SettingValue::String(u"DejaVu Sans"));
     platform::ContainerResources resources(*platform::ResourceContainer::View(BuiltinResources(), nullptr));
     platform::qt::QtMessageBoxes boxes;
     platform::qt::QtSystem system;
