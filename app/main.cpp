@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/reader_state.h"
 #include "app/startup.h"
 #include "platform/qt/qt_entry.h"
@@ -43,6 +44,8 @@ std::optional<vaelo::platform::ResourceContainer> WithProgramResources(const vae
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --help, --version and unknown options end here, before any window or book.
+    if (const auto code = vaelo::CheckCommandLine(argc, argv, std::cout, std::cerr)) return *code;
     std::vector<std::string> args;
     std::string bookPath;
     for (int i = 1; i < argc; ++i) {

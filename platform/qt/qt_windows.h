@@ -19,7 +19,12 @@
 //  [X] Ids are small integers; a stale id finds nothing and does nothing.
 //  [X] Menu bar placement inside the client area (QtMenus hands the bar over).
 //  [X] SIGTERM and SIGINT close every window through kDestroy (QuitOnSignals).
-//  [ ] Mouse wheel over the text, pen move and pen up: the program uses taps only.
+//  [X] Mouse wheel and touchpad: kMouseWheel over the window and its scroll bars (a bar
+//      leaves the turn to the window), with Ctrl; Ctrl with other keys sets kKeyControl.
+//  [X] Title, placement (frame, maximised; no position where the compositor places windows)
+//      and a first size that suits reading on the screen.
+//  [X] Drawing at the screen's device pixel ratio; a move to another screen redraws.
+//  [ ] Pen move and pen up: the program uses taps only.
 #pragma once
 
 #include <QImage>
@@ -73,6 +78,9 @@ class QtWindows final : public Windows {
     void SetFullScreen(WindowId window, bool on) override;
     void BringToFront(WindowId window) override;
     bool IsForeground(WindowId window) override;
+    void SetTitle(WindowId window, const std::u16string& title) override;
+    std::optional<WindowPlacement> Placement(WindowId window) override;
+    void SetPlacement(WindowId window, const WindowPlacement& placement) override;
     void PostQuit(int exitCode) override;
     int RunMessageLoop() override;
 
