@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/article_store.h"
+#include "platform/headless/headless_platform.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_surface.h"
 #include "resources/builtin_resources.h"
@@ -27,8 +28,10 @@ const std::vector<content::Document>& Pages() {
         auto container = platform::ResourceContainer::View(BuiltinResources(), nullptr);
         if (!container) return out;
         platform::ContainerResources resources(std::move(*container));
+        platform::headless::HeadlessMessageBoxes boxes;  // a damaged article would say so here
         platform::Services services = platform::Current();
         services.resources = &resources;
+        services.messageBoxes = &boxes;
         const platform::Services previous = platform::Install(services);
         for (int n = content::kFirstArticle; n <= content::kLastArticle; n += 2)
             if (content::Document doc = content::LoadArticle(n, nullptr)) out.push_back(std::move(doc));

@@ -227,6 +227,7 @@ class QtWindows::ScrollBar final : public QScrollBar {
         setFocusPolicy(Qt::NoFocus);
         setRange(0, 0);
         setPageStep(1);  // no page size: the thumb keeps its smallest length
+        setToolTip(QStringLiteral("Up, Down, Page Up, Page Down, Home and End scroll the active pane"));
         QObject::connect(this, &QAbstractSlider::actionTriggered, this,
                          [this](int action) { OnAction(action); });
         QObject::connect(this, &QAbstractSlider::sliderReleased, this,
