@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include "dialogs/about_dialog.h"
-#include "platform/utf.h"
 
 namespace vaelo {
 namespace {
@@ -48,10 +46,7 @@ std::optional<int> CheckCommandLine(int argc, const char* const* argv, std::ostr
             out << kUsage;
             return 0;
         }
-        if (arg == "--version") {
-            out << "vaelo " << ToUtf8(kVersion) << "\n";
-            return 0;
-        }
+        if (arg == "--version") continue;  // the entry answers it with the package's version
         if (arg == "--book") {
             ++i;  // its file, whatever it is called; the entry reports a missing one
             continue;

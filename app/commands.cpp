@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/panes.h"
 #include "app/reader_state.h"
+#include "app/table_of_contents.h"
 #include "dialogs/about_dialog.h"
 #include "platform/platform.h"
 
@@ -37,6 +38,9 @@ constexpr CommandRoute kRoutes[] = {
      [](platform::WindowId, unsigned) { return CheckForUpdates(Reader().mainWindow), 0; }},
     {command::kProportionFirst, command::kProportionLast, Proportion},
     {command::kAbout, command::kAbout, [](platform::WindowId w, unsigned) { return AboutDialog(w), 0; }},
+    {command::kChooseSectionHidden, command::kChooseSectionHidden, ChooseSectionCommand},
+    {command::kChooseSection, command::kChooseSection, ChooseSectionCommand},
+    {command::kBookmark, command::kBookmark, BookmarkCommand},
     {command::kExit, command::kExit,
      [](platform::WindowId w, unsigned) { return platform::Current().windows->Destroy(w), 0; }},
 };

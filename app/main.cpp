@@ -44,7 +44,7 @@ std::optional<vaelo::platform::ResourceContainer> WithProgramResources(const vae
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --help, --version and unknown options end here, before any window or book.
+    // --help and unknown options end here, before any window or book.
     if (const auto code = vaelo::CheckCommandLine(argc, argv, std::cout, std::cerr)) return *code;
     std::vector<std::string> args;
     std::string bookPath;
@@ -54,6 +54,9 @@ int main(int argc, char** argv) {
             bookPath = argv[++i];
         } else if (std::strcmp(argv[i], "--help") == 0) {
             return Usage() - 2;
+        } else if (std::strcmp(argv[i], "--version") == 0) {
+            std::cout << "vaelo " VAELO_VERSION "\n";
+            return 0;
         } else {
             args.push_back(argv[i]);
         }

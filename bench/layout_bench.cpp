@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QTextLayout>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -29,6 +30,15 @@
 namespace {
 
 using namespace vaelo;
+
+// A damaged built-in article says so on stderr; the benchmark has no windows to show a box in.
+class StderrBoxes final : public platform::MessageBoxes {
+public:
+    int Show(platform::WindowId, const std::string& text, const std::optional<std::string>&, unsigned) override {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return platform::mbr::kOk;
+    }
+};
 
 // About 60 KB of records: words of 2 to 7 letters, now and then a hyphenated pair.
 std::vector<std::uint8_t> GeneratedArticle() {
@@ -81,8 +91,10 @@ std::vector<std::uint8_t> LargestArticle() {
     auto container = platform::ResourceContainer::View(BuiltinResources(), nullptr);
     if (container) {
         platform::ContainerResources resources(std::move(*container));
+        StderrBoxes boxes;
         platform::Services services = platform::Current();
         services.resources = &resources;
+        services.messageBoxes = &boxes;
         const platform::Services previous = platform::Install(services);
         content::Document best;
         for (int n = content::kFirstArticle; n <= content::kLastArticle; ++n) {

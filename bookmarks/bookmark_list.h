@@ -14,6 +14,9 @@ struct BookmarkList {
     std::uint16_t capacity = 0;                  // entries the block holds, zero entry included
     std::uint16_t count = 0;
     bool dontAskAgain = false;  // removal asks nothing for the rest of the run
+    // The stored list could not be brought into memory: saving this list would put an empty
+    // one over the user's, so it is not saved.
+    bool storedUnread = false;
 };
 
 // The list from its stored form (size bytes); entries held before are released. Never reads

@@ -1,5 +1,6 @@
 // Modal dialogs built from templates in the resources (docs/resource-formats.md), with a
-// handler that receives kInitDialog (extra: the parameter), kCommand and kDrawItem.
+// handler that receives kInitDialog (extra: the parameter), kCommand and kDrawItem, and
+// kDestroy once the dialog has ended, before it goes.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +46,21 @@ public:
     virtual std::optional<FontDescription> ItemFont(WindowId control) = 0;
     // Gives a control a font made on its surface, redrawing it.
     virtual void SetItemFont(WindowId control, ObjectHandle font) = 0;
+
+    // A dialog whose handler draws its client area itself (a template without controls).
+    // ClientSurface makes, on its first call, a surface kept for the dialog's life that covers
+    // the client area (the part above the OK button row); what the handler draws on it shows.
+    // From then on the handler gets kSize with the area's size when the dialog is shown and
+    // whenever the area changes size, kPaint when it must be shown again, kPenDown for a press
+    // in it (in its pixels), kKeyDown for the arrow, page, Home and End keys, and kVScroll from
+    // the dialog's scroll bar (on the desktop also from the mouse wheel: one line code per
+    // line the desktop scrolls). nullptr when the dialog is not running.
+    virtual Surface* ClientSurface(WindowId dialog) = 0;
+    // The client area: (0, 0, width, height); empty when the dialog is not running.
+    virtual Rect ClientRect(WindowId dialog) = 0;
+    // The dialog's own vertical scroll bar, at the right of the client area, shown from the
+    // first call: range 0..maximum and the position in one request, then redrawn.
+    virtual void SetScrollBar(WindowId dialog, int maximum, int position) = 0;
 };
 
 }  // namespace vaelo::platform

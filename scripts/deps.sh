@@ -3,6 +3,9 @@
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
       libbenchmark-dev libfribidi-dev clang-14 libclang-rt-14-dev xvfb xauth culmus fonts-dejavu-core)
+pkgs+=(librsvg2-bin)  # renders the hicolor icons from the SVG
+pkgs+=(desktop-file-utils)  # the install test validates the desktop entry
+pkgs+=(appstream)  # the install test validates the metainfo
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

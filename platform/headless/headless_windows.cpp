@@ -260,9 +260,13 @@ int HeadlessDialogs::RunModal(std::uint16_t templateId, WindowId owner, WindowPr
         control.text = FromUtf8(c.text).value_or(u"");
         run.controls.push_back(std::move(control));
     }
+    run.client = {0, 0, tmpl->width * kUnit, tmpl->height * kUnit};
     log_.Add("Dialog " + std::to_string(templateId) + " owner=#" + std::to_string(owner) + " -> #" +
              std::to_string(dialog));
     handler(dialog, msg::kInitDialog, 0, parameter);
+    // Shown: a handler that draws its client area hears the area's size.
+    if (!running_[dialog].ended && running_[dialog].surface)
+        handler(dialog, msg::kSize, PackSize(run.client.Width(), run.client.Height()), 0);
     if (!scripts_.empty()) {
         Script script = std::move(scripts_.front());
         scripts_.pop_front();
@@ -272,11 +276,14 @@ int HeadlessDialogs::RunModal(std::uint16_t templateId, WindowId owner, WindowPr
     if (!running_[dialog].ended) handler(dialog, msg::kCommand, 2, 0);
     if (!running_[dialog].ended) End(dialog, 2);
     const int code = running_[dialog].code;
+    handler(dialog, msg::kDestroy, 0, 0);
     // Whatever the handler made on a control's surface and did not delete is lost with it.
     for (const auto& c : running_[dialog].controls)
         if (c.surface && c.surface->LiveObjects() > 0)
             log_.Add("Leaked " + std::to_string(c.surface->LiveObjects()) + " objects of control " +
                      std::to_string(c.id));
+    if (const auto& area = running_[dialog].surface; area && area->LiveObjects() > 0)
+        log_.Add("Leaked " + std::to_string(area->LiveObjects()) + " objects of the client area");
     running_.erase(dialog);
     return code;
 }
@@ -361,6 +368,43 @@ void HeadlessDialogs::SetItemFont(WindowId control, ObjectHandle font) {
         c->font = font;
         log_.Add("SetItemFont " + std::to_string(c->id) + " #" + std::to_string(font));
     }
+}
+
+Surface* HeadlessDialogs::ClientSurface(WindowId dialog) {
+    auto it = running_.find(dialog);
+    if (it == running_.end()) return nullptr;
+    Running& run = it->second;
+    if (!run.surface) run.surface = std::make_unique<HeadlessSurface>(run.client.Width(), run.client.Height());
+    return run.surface.get();
+}
+
+Rect HeadlessDialogs::ClientRect(WindowId dialog) {
+    auto it = running_.find(dialog);
+    return it == running_.end() ? Rect{} : it->second.client;
+}
+
+void HeadlessDialogs::SetScrollBar(WindowId dialog, int maximum, int position) {
+    auto it = running_.find(dialog);
+    if (it == running_.end()) return;
+    it->second.scrollBar = {maximum, position};
+    log_.Add("DialogScrollBar #" + std::to_string(dialog) + " 0.." + std::to_string(maximum) + " at " +
+             std::to_string(position));
+}
+
+std::pair<int, int> HeadlessDialogs::ScrollBar(WindowId dialog) const {
+    auto it = running_.find(dialog);
+    return it == running_.end() ? std::pair<int, int>{-1, -1} : it->second.scrollBar;
+}
+
+std::intptr_t HeadlessDialogs::Send(WindowId dialog, unsigned message, std::uintptr_t value, std::intptr_t extra) {
+    auto it = running_.find(dialog);
+    if (it == running_.end() || !it->second.handler) return 0;
+    // A new size changes the client area first, as a resize does.
+    if (message == msg::kSize)
+        it->second.client = {0, 0, static_cast<int>(value & 0xFFFF), static_cast<int>((value >> 16) & 0xFFFF)};
+    if (message == msg::kSize && it->second.surface)
+        it->second.surface->Resize(it->second.client.Width(), it->second.client.Height());
+    return it->second.handler(dialog, message, value, extra);
 }
 
 }  // namespace vaelo::platform::headless

@@ -136,6 +136,16 @@ public:
     Surface* ItemSurface(WindowId control) override;
     std::optional<FontDescription> ItemFont(WindowId control) override;
     void SetItemFont(WindowId control, ObjectHandle font) override;
+    // The client area is the template's size in pixels; its surface a HeadlessSurface.
+    Surface* ClientSurface(WindowId dialog) override;
+    Rect ClientRect(WindowId dialog) override;
+    void SetScrollBar(WindowId dialog, int maximum, int position) override;
+
+    // The scroll bar's {maximum, position} as last set; {-1, -1} before it is shown.
+    std::pair<int, int> ScrollBar(WindowId dialog) const;
+    // Sends a message to the running dialog's handler, as the user's act would (a press in the
+    // client area, a key, a scroll bar action, a new size).
+    std::intptr_t Send(WindowId dialog, unsigned message, std::uintptr_t value, std::intptr_t extra);
 
     // What a test does while a dialog runs; without a script the dialog is closed (code 2).
     using Script = std::function<void(WindowId dialog)>;
@@ -160,6 +170,9 @@ private:
         std::vector<Control> controls;
         bool ended = false;
         int code = 0;
+        Rect client;  // the template's size in pixels
+        std::unique_ptr<HeadlessSurface> surface;
+        std::pair<int, int> scrollBar{-1, -1};
     };
     Control* FindControl(WindowId control);
 

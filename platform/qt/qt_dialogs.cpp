@@ -11,9 +11,14 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QMouseEvent>
 #include <QRegularExpression>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QWheelEvent>
 #include <QScreen>
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/qt/qt_font.h"
 #include "platform/qt/qt_surface.h"
@@ -45,6 +50,13 @@ struct QtDialogs::Running {
     QPointer<QPushButton> okButton;
     bool ended = false;
     int code = 0;
+    int okRow = 0;  // height of the OK button row under the client area
+    QWidget* owner = nullptr;
+    // A client area the handler draws, with its surface, and the dialog's scroll bar.
+    QPointer<ClientArea> area;
+    std::unique_ptr<QtSurface> surface;
+    QPointer<QScrollBar> bar;
+    bool barShown = false;
 };
 
 namespace {
@@ -106,6 +118,74 @@ class QtDialogs::OwnerDrawnButton final : public QPushButton {
     Control& control_;
 };
 
+namespace {
+
+// The keys a client area hears, as the program's key codes; 0 for the others.
+unsigned ClientKey(int qtKey) {
+    switch (qtKey) {
+        case Qt::Key_PageUp: return key::kPageUp;
+        case Qt::Key_PageDown: return key::kPageDown;
+        case Qt::Key_End: return key::kEnd;
+        case Qt::Key_Home: return key::kHome;
+        case Qt::Key_Left: return key::kLeft;
+        case Qt::Key_Up: return key::kUp;
+        case Qt::Key_Right: return key::kRight;
+        case Qt::Key_Down: return key::kDown;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+// The client area a handler draws: the kept surface, shown as it is on every paint, with the
+// handler's kPaint first. Presses and the wheel go to the handler as the device's taps and
+// scroll bar lines.
+class QtDialogs::ClientArea final : public QWidget {
+  public:
+    ClientArea(QtDialogs& owner, WindowId dialog, QWidget* parent)
+        : QWidget(parent), owner_(owner), dialog_(dialog) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        if (QtSurface* surface = Surface()) surface->Resize(width(), height(), devicePixelRatioF());
+        owner_.Call(dialog_, msg::kSize, PackSize(width(), height()), 0);
+        QWidget::resizeEvent(event);
+    }
+    void paintEvent(QPaintEvent*) override {
+        owner_.Call(dialog_, msg::kPaint, 0, 0);
+        QPainter painter(this);
+        if (QtSurface* surface = Surface()) painter.drawImage(0, 0, surface->Image());
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return;
+        const QPoint p = event->position().toPoint();
+        owner_.Call(dialog_, msg::kPenDown, 0, PackPoint(p.x(), p.y()));
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        // Whole steps of 120; a touchpad's small deltas add up to one.
+        wheel_ += event->angleDelta().y();
+        const int steps = wheel_ / 120;
+        wheel_ -= steps * 120;
+        const int lines = std::abs(steps) * std::max(1, QApplication::wheelScrollLines());
+        const unsigned code = steps > 0 ? scroll::kLineUp : scroll::kLineDown;
+        for (int k = 0; k < lines; ++k) owner_.Call(dialog_, msg::kVScroll, code, 0);
+        if (lines > 0) owner_.Call(dialog_, msg::kVScroll, scroll::kEndScroll, 0);
+        event->accept();
+    }
+
+  private:
+    QtSurface* Surface() const {
+        auto it = owner_.running_.find(dialog_);
+        return it == owner_.running_.end() ? nullptr : it->second->surface.get();
+    }
+    QtDialogs& owner_;
+    WindowId dialog_;
+    int wheel_ = 0;
+};
+
 // The dialog: Esc and the close box ask the handler (command 2) instead of closing by
 // themselves; Enter presses the push button that has the focus, else it is command 1 (a
 // button the handler draws is never the default one).
@@ -117,7 +197,19 @@ class QtDialogs::DialogWidget final : public QDialog {
     void reject() override { owner_.Call(id, msg::kCommand, 2, 0); }
 
   protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QDialog::resizeEvent(event);
+        auto it = owner_.running_.find(id);
+        if (it != owner_.running_.end()) owner_.Arrange(*it->second);
+    }
     void keyPressEvent(QKeyEvent* event) override {
+        auto it = owner_.running_.find(id);
+        if (it != owner_.running_.end() && it->second->area && event->modifiers() == Qt::NoModifier) {
+            if (const unsigned code = ClientKey(event->key())) {
+                owner_.Call(id, msg::kKeyDown, code, 0);
+                return;
+            }
+        }
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
             (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             auto* button = qobject_cast<QPushButton*>(focusWidget());
@@ -148,6 +240,10 @@ std::intptr_t QtDialogs::Call(WindowId dialog, unsigned message, std::uintptr_t 
     if (message == msg::kCommand && it->second->ended) return 0;
     const std::intptr_t result = it->second->handler(dialog, message, value, extra);
     windows_.PresentAll();  // the handler may have drawn on a window too
+    // ... or on its client area, whatever the message.
+    if (auto found = running_.find(dialog); found != running_.end() && found->second->area &&
+                                            message != msg::kPaint)
+        found->second->area->update();
     return result;
 }
 
@@ -255,7 +351,8 @@ void QtDialogs::Build(Running& run, const DialogTemplate& tmpl, QWidget* owner) 
         const QSize hint = ok->sizeHint();
         const int margin = px(4, baseY, 8);
         ok->setGeometry(width - hint.width() - margin, height, hint.width(), hint.height());
-        height += hint.height() + margin;
+        run.okRow = hint.height() + margin;
+        height += run.okRow;
         const WindowId dialogId = dialog.id;
         QObject::connect(ok, &QPushButton::clicked, ok,
                          [this, dialogId] { Call(dialogId, msg::kCommand, 1, 0); });
@@ -292,16 +389,19 @@ int QtDialogs::RunModal(std::uint16_t templateId, WindowId owner, WindowProc han
     running_[id] = std::move(running);
     Build(run, *tmpl, ownerWidget);
 
+    run.owner = ownerWidget;
     Call(id, msg::kInitDialog, 0, parameter);
     if (!run.ended && run.dialog) run.dialog->exec();
     // Not ended by the handler: the loop itself ended (a quit request), which counts as Cancel.
     const int code = run.ended ? run.code : 2;
+    if (run.handler) run.handler(id, msg::kDestroy, 0, 0);
 
     // Controls and surfaces go before the widgets they belong to.
     std::unique_ptr<Running> done = std::move(running_[id]);
     running_.erase(id);
     done->controls.clear();
     delete done->dialog.data();
+    done->surface.reset();
     windows_.PresentAll();
     return code;
 }
@@ -368,7 +468,7 @@ void QtDialogs::ResizeItem(WindowId control, int width, int height) {
     if (!c) return;
     // resize keeps the place and the stacking order among the siblings.
     c->widget->resize(std::max(0, width), std::max(0, height));
-    if (c->surface) c->surface->Resize(c->widget->width(), c->widget->height());
+    if (c->surface) c->surface->Resize(c->widget->width(), c->widget->height(), c->widget->devicePixelRatioF());
     c->widget->show();
 }
 
@@ -430,6 +530,111 @@ void QtDialogs::Paint(Control& control, QWidget& button) {
     Call(dialog, msg::kDrawItem, static_cast<std::uintptr_t>(control.id),
          reinterpret_cast<std::intptr_t>(&item));
     painter.drawImage(0, 0, surface->Image());
+}
+
+Surface* QtDialogs::ClientSurface(WindowId dialog) {
+    auto it = running_.find(dialog);
+    if (it == running_.end() || !it->second->dialog) return nullptr;
+    Running& run = *it->second;
+    if (run.surface) return run.surface.get();
+    DialogWidget& widget = *run.dialog;
+    run.area = new ClientArea(*this, dialog, &widget);
+    run.bar = new QScrollBar(Qt::Vertical, &widget);
+    run.bar->setFocusPolicy(Qt::NoFocus);
+    run.bar->hide();
+    QObject::connect(run.bar, &QAbstractSlider::actionTriggered, run.bar,
+                     [this, dialog](int action) { ScrollAction(dialog, action); });
+    QObject::connect(run.bar, &QAbstractSlider::sliderReleased, run.bar, [this, dialog] {
+        auto found = running_.find(dialog);
+        if (found == running_.end() || !found->second->bar) return;
+        const int position = found->second->bar->sliderPosition();
+        Call(dialog, msg::kVScroll, scroll::kThumbPosition | (static_cast<std::uintptr_t>(position & 0xFFFF) << 16), 0);
+        Call(dialog, msg::kVScroll, scroll::kEndScroll, 0);
+    });
+    // Like the full-screen dialog of a small screen, it covers its owner; and it can be resized.
+    QSize size = widget.size();
+    if (run.owner && run.owner->isVisible()) size = size.expandedTo(run.owner->size());
+    widget.setMinimumSize(std::min(widget.width(), 120), std::min(widget.height(), 120));
+    widget.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    widget.resize(size);
+    if (run.owner && run.owner->isVisible()) widget.move(run.owner->frameGeometry().topLeft());
+    Arrange(run);
+    run.surface = std::make_unique<QtSurface>(std::max(1, run.area->width()), std::max(1, run.area->height()),
+                                              run.area->devicePixelRatioF());
+    return run.surface.get();
+}
+
+void QtDialogs::Arrange(Running& run) {
+    if (!run.dialog) return;
+    const int width = run.dialog->width();
+    const int height = run.dialog->height();
+    const int areaHeight = std::max(0, height - run.okRow);
+    if (run.okButton) {
+        const QSize hint = run.okButton->size();
+        const int margin = run.okRow - hint.height();
+        run.okButton->move(width - hint.width() - margin, areaHeight);
+    }
+    if (!run.area) return;
+    // The scroll bar's place is kept whether or not it shows yet, so the area's width does not
+    // change when it appears.
+    const int barWidth = run.bar ? run.bar->sizeHint().width() : 0;
+    run.area->setGeometry(0, 0, std::max(0, width - barWidth), areaHeight);
+    if (run.bar) run.bar->setGeometry(width - barWidth, 0, barWidth, areaHeight);
+}
+
+Rect QtDialogs::ClientRect(WindowId dialog) {
+    auto it = running_.find(dialog);
+    if (it == running_.end() || !it->second->dialog) return {};
+    if (it->second->area) return {0, 0, it->second->area->width(), it->second->area->height()};
+    const QRect r = it->second->dialog->contentsRect();
+    return {0, 0, r.width(), std::max(0, r.height() - it->second->okRow)};
+}
+
+void QtDialogs::SetScrollBar(WindowId dialog, int maximum, int position) {
+    auto it = running_.find(dialog);
+    if (it == running_.end() || !it->second->bar) return;
+    QScrollBar& bar = *it->second->bar;
+    const QSignalBlocker quiet(bar);
+    bar.setRange(0, std::max(0, maximum));
+    bar.setValue(position);  // the position a pending action ends with, too
+    if (!it->second->barShown) {
+        it->second->barShown = true;
+        bar.show();
+    }
+    bar.update();
+}
+
+void QtDialogs::ScrollAction(WindowId dialog, int action) {
+    auto it = running_.find(dialog);
+    if (it == running_.end() || !it->second->bar) return;
+    QScrollBar& bar = *it->second->bar;
+    unsigned code = scroll::kEndScroll;
+    switch (action) {
+        case QAbstractSlider::SliderSingleStepSub: code = scroll::kLineUp; break;
+        case QAbstractSlider::SliderSingleStepAdd: code = scroll::kLineDown; break;
+        case QAbstractSlider::SliderPageStepSub: code = scroll::kPageUp; break;
+        case QAbstractSlider::SliderPageStepAdd: code = scroll::kPageDown; break;
+        case QAbstractSlider::SliderToMinimum: code = scroll::kTop; break;
+        case QAbstractSlider::SliderToMaximum: code = scroll::kBottom; break;
+        case QAbstractSlider::SliderMove: code = scroll::kThumbTrack; break;
+        default: return;
+    }
+    // The handler puts the bar where the view went (SetScrollBar), which is where the action
+    // ends.
+    // Only the thumb's codes carry a position.
+    const int thumb = code == scroll::kThumbTrack ? bar.sliderPosition() : 0;
+    Call(dialog, msg::kVScroll, code | (static_cast<std::uintptr_t>(thumb & 0xFFFF) << 16), 0);
+    if (code != scroll::kThumbTrack) Call(dialog, msg::kVScroll, scroll::kEndScroll, 0);
+}
+
+QWidget* QtDialogs::ClientAreaOf(WindowId dialog) const {
+    auto it = running_.find(dialog);
+    return it == running_.end() ? nullptr : it->second->area.data();
+}
+
+QScrollBar* QtDialogs::ScrollBarOf(WindowId dialog) const {
+    auto it = running_.find(dialog);
+    return it == running_.end() ? nullptr : it->second->bar.data();
 }
 
 }  // namespace vaelo::platform::qt

@@ -14,12 +14,20 @@
 //  [X] Item, ItemText, SetItemText, ItemRect, ResizeItem (in place), ItemSurface (kept for the
 //      dialog's life), ItemFont, SetItemFont (a font made on the ItemSurface).
 //  [X] A quit request (SIGTERM) ends running dialogs with 2 (EndAll).
+//  [X] kDestroy to the handler once the dialog has ended, before its widgets go.
+//  [X] A client area the handler draws (ClientSurface): a kept QtSurface shown in a widget above
+//      the OK button row; kSize, kPaint, kPenDown (left button), kKeyDown for the arrow, page,
+//      Home and End keys, the mouse wheel as kVScroll line codes (the desktop's lines per
+//      step). Such a dialog opens at least as large as its owner and can be resized.
+//  [X] The dialog's own vertical scroll bar (SetScrollBar): every action as its kVScroll code;
+//      a drag sends the thumb's position (code 5), its release code 4, then code 8.
 //  [ ] Underlined fonts: Surface::CreateFont has no underline, so SetItemFont cannot give one.
 //  [ ] Edit change notifications, list boxes, check boxes: no template uses them yet.
 #pragma once
 
 #include <QDialog>
 #include <QPointer>
+#include <QScrollBar>
 #include <map>
 #include <memory>
 #include <vector>
@@ -50,26 +58,36 @@ class QtDialogs final : public Dialogs {
     Surface* ItemSurface(WindowId control) override;
     std::optional<FontDescription> ItemFont(WindowId control) override;
     void SetItemFont(WindowId control, ObjectHandle font) override;
+    Surface* ClientSurface(WindowId dialog) override;
+    Rect ClientRect(WindowId dialog) override;
+    void SetScrollBar(WindowId dialog, int maximum, int position) override;
 
     // Ends every running dialog with `code`; true while any of them has yet to return.
     bool EndAll(int code);
     // The widget of a running dialog (for tests and screenshots).
     QDialog* DialogOf(WindowId dialog) const;
+    // The client area a handler draws and the dialog's scroll bar (for tests and screenshots).
+    QWidget* ClientAreaOf(WindowId dialog) const;
+    QScrollBar* ScrollBarOf(WindowId dialog) const;
 
     class DialogWidget;
     class OwnerDrawnButton;
+    class ClientArea;
     struct Control;
     struct Running;
 
   private:
     friend class DialogWidget;
     friend class OwnerDrawnButton;
+    friend class ClientArea;
 
     Control* FindControl(WindowId control) const;
     std::intptr_t Call(WindowId dialog, unsigned message, std::uintptr_t value,
                        std::intptr_t extra);
     void Build(Running& run, const DialogTemplate& tmpl, QWidget* owner);
     void Paint(Control& control, QWidget& button);
+    void Arrange(Running& run);
+    void ScrollAction(WindowId dialog, int action);
 
     QtWindows& windows_;
     std::map<WindowId, std::unique_ptr<Running>> running_;

@@ -18,7 +18,10 @@ int RunOnQt(int argc, char** argv, ResourceContainer resources,
         return 1;
     }
     QApplication application(argc, argv);
+    // The application name is the class part of the window's WM_CLASS, which the desktop
+    // entry's StartupWMClass names; the desktop file name is what Wayland compositors match.
     QApplication::setApplicationName("Vaelo");
+    QGuiApplication::setDesktopFileName("org.example.vaelo");
     if (started) started();
     int code;
     {

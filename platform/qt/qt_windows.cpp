@@ -383,7 +383,11 @@ WindowId QtWindows::CreateTopLevel(const std::string& className, const std::stri
         auto bytes =
             resources ? resources->Find(ResourceType::Icon, cls->second.iconId) : std::nullopt;
         auto bitmap = bytes ? DecodeBitmap(*bytes) : std::nullopt;
-        if (bitmap) widget->setWindowIcon(QIcon(QPixmap::fromImage(ToQImage(*bitmap))));
+        // The icon's top-left pixel holds the colour that stands for "transparent": the stored
+        // bitmap has no alpha, and an opaque square would show around the drawing.
+        if (bitmap && !bitmap->pixels.empty())
+            widget->setWindowIcon(
+                QIcon(QPixmap::fromImage(ToQImage(*bitmap, bitmap->pixels.front()))));
     }
     QPalette palette = widget->palette();
     const Color bg = cls->second.background;

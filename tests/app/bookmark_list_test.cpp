@@ -71,5 +71,21 @@ TEST_F(BookmarkListTest, AddRemoveAndSave) {
     EXPECT_EQ(list.count, 0);
 }
 
+TEST_F(BookmarkListTest, AListThatCouldNotBeLoadedIsNotSavedOverTheStoredOne) {
+    const Bytes stored = {5, 0, 9, 0, 0, 0};
+    platform_.settings.Write(kProgramKey, "Bookmarks", platform::SettingValue::Bytes(stored));
+    BookmarkList list;
+    platform_.heap.FailAllocationsAfter(1);  // the value is read; its entries get no memory
+    LoadBookmarks(list);
+    platform_.heap.Reset();
+    EXPECT_FALSE(list.entries);
+    EXPECT_FALSE(IsBookmarked(list, 5));
+    EXPECT_EQ(Saved(list), stored);
+    // Loaded again with memory, the list is the user's and is saved as it stands.
+    LoadBookmarks(list);
+    RemoveBookmark(list, 5);
+    EXPECT_EQ(Saved(list), (Bytes{9, 0, 0, 0}));
+}
+
 }  // namespace
 }  // namespace vaelo

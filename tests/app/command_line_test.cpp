@@ -21,14 +21,11 @@ Outcome Check(std::vector<const char*> args) {
     return {code, out.str(), err.str()};
 }
 
-TEST(CommandLine, HelpAndVersionAnswerAndEnd) {
+TEST(CommandLine, HelpAnswersAndEnds) {
     const Outcome help = Check({"--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("--book FILE"), std::string::npos);
     EXPECT_TRUE(help.err.empty());
-    const Outcome version = Check({"/today", "--version"});
-    EXPECT_EQ(version.code, 0);
-    EXPECT_EQ(version.out, "vaelo 1.84a\n");
 }
 
 TEST(CommandLine, UnknownOptionsAreErrorsAndEverythingElseGoesOn) {
@@ -39,6 +36,7 @@ TEST(CommandLine, UnknownOptionsAreErrorsAndEverythingElseGoesOn) {
     const Case cases[] = {
         {{}, std::nullopt},
         {{"/today"}, std::nullopt},
+        {{"--version"}, std::nullopt},  // the entry's own
         {{"--book", "b.vrsc"}, std::nullopt},
         {{"--book", "--help"}, std::nullopt},  // a file of that name, not the option
         {{"-platform", "offscreen", "-style=fusion", "--reverse"}, std::nullopt},

@@ -252,9 +252,11 @@ TEST_F(ReaderTest, ASecondStartWakesTheFirstAndShowsNothing) {
     const platform::WindowId first = Reader().mainWindow;
     platform::headless::HeadlessInstance second;
     platform_.windows.SetForeground(first);
-    // In front: the first opens its Choose Section list (command 119, not one of its own yet).
+    // In front: the first opens its Choose Section dialog (command 119).
     EXPECT_FALSE(second.Claim("Vaelo.Vaelo", nullptr));
-    EXPECT_TRUE(Logged("DefaultHandling #" + std::to_string(first) + " message 273"));
+    const std::string opened = "Dialog 118 owner=#" + std::to_string(first) + " -> #";
+    EXPECT_TRUE(std::any_of(platform_.log.lines.begin(), platform_.log.lines.end(),
+                            [&](const std::string& l) { return l.starts_with(opened); }));
     // Behind another program: it comes to the front.
     platform_.windows.SetForeground(platform::kNoWindow);
     EXPECT_FALSE(second.Claim("Vaelo.Vaelo", nullptr));

@@ -59,6 +59,7 @@ protected:
         auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
         m[{4, 102}] = text(ReadSource("menu102.txt"));
         m[{5, 103}] = text(ReadSource("dialog103.txt"));
+        m[{5, 118}] = text(ReadSource("dialog118.txt"));
         m[{6, 302}] = text("Go");
         m[{6, 304}] = text("Gelmo");
         return m;

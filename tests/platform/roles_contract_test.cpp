@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -34,10 +35,19 @@ constexpr char kDialogText[] =
     "CONTROL static 5 4 4 60 8 \"Name\" left\n"
     "CONTROL button 7 4 40 40 12 \"Go\" tabstop\n";
 
+// A dialog whose handler draws its client area.
+constexpr std::uint16_t kDrawnDialog = 911;
+constexpr char kDrawnDialogText[] =
+    "DIALOG 100 80 \"Drawn\"\n"
+    "STYLE popup caption sysmenu okbutton centered\n"
+    "FONT 8 \"System\"\n";
+
 ResourceContainer Resources() {
     const std::string text = kDialogText;
+    const std::string drawn = kDrawnDialogText;
     std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::uint8_t>> r;
     r[{static_cast<std::uint16_t>(ResourceType::Dialog), kDialog}] = {text.begin(), text.end()};
+    r[{static_cast<std::uint16_t>(ResourceType::Dialog), kDrawnDialog}] = {drawn.begin(), drawn.end()};
     return *ResourceContainer::Own(WriteResourceContainer(r), nullptr);
 }
 
@@ -87,8 +97,61 @@ std::intptr_t DialogHandler(WindowId dialog, unsigned message, std::uintptr_t va
     return 0;
 }
 
+// What the handler of the drawn dialog heard, in order, and what it was given.
+struct Drawn {
+    std::vector<std::pair<unsigned, std::uintptr_t>> heard;  // message, value (extra for a press)
+    Surface* surface = nullptr;
+    Rect clientAtOpening;
+    WindowId dialog = kNoWindow;
+};
+Drawn& DrawnSaw() {
+    static Drawn d;
+    return d;
+}
+
+std::intptr_t DrawnHandler(WindowId dialog, unsigned message, std::uintptr_t value, std::intptr_t extra) {
+    Drawn& d = DrawnSaw();
+    auto* dialogs = Current().dialogs;
+    switch (message) {
+        case msg::kInitDialog:
+            d.dialog = dialog;
+            d.surface = dialogs->ClientSurface(dialog);
+            d.clientAtOpening = dialogs->ClientRect(dialog);
+            dialogs->SetScrollBar(dialog, 9, 2);
+            return 0;
+        case msg::kPaint:
+            return 0;  // as often as the platform likes: not recorded
+        case msg::kPenDown:
+            d.heard.emplace_back(message, static_cast<std::uintptr_t>(extra));
+            return 0;
+        case msg::kCommand:
+            d.heard.emplace_back(message, value & 0xFFFF);
+            dialogs->End(dialog, static_cast<int>(value & 0xFFFF));
+            return 1;
+        case msg::kSize:
+        case msg::kKeyDown:
+        case msg::kVScroll:
+        case msg::kDestroy:
+            // A size repeated by the platform adds nothing.
+            if (message == msg::kSize && !d.heard.empty() && d.heard.back() == std::pair{message, value}) return 0;
+            d.heard.emplace_back(message, value);
+            return 0;
+        default:
+            return 0;
+    }
+}
+
 class HeadlessBackend {
 public:
+    // A user's acts on a drawn dialog: a press in its client area, the Down key, one line down
+    // on its scroll bar.
+    void PressInClient(WindowId dialog, int x, int y) {
+        platform_.dialogs.Send(dialog, msg::kPenDown, 0, PackPoint(x, y));
+    }
+    void KeyDown(WindowId dialog) { platform_.dialogs.Send(dialog, msg::kKeyDown, key::kDown, 0); }
+    void LineDown(WindowId dialog) { platform_.dialogs.Send(dialog, msg::kVScroll, scroll::kLineDown, 0); }
+    std::pair<int, int> Bar(WindowId dialog) { return platform_.dialogs.ScrollBar(dialog); }
+
     HeadlessBackend() { platform_.SetResources(Resources()); }
     // Runs act on the dialog once it is open and its handler has had kInitDialog.
     void WhileDialogRuns(std::function<void()> act) {
@@ -105,6 +168,18 @@ private:
 
 class QtBackend {
 public:
+    void PressInClient(WindowId dialog, int x, int y) {
+        QTest::mouseClick(desktop_->dialogs.ClientAreaOf(dialog), Qt::LeftButton, {}, QPoint(x, y));
+    }
+    void KeyDown(WindowId dialog) { QTest::keyClick(desktop_->dialogs.DialogOf(dialog), Qt::Key_Down); }
+    void LineDown(WindowId dialog) {
+        desktop_->dialogs.ScrollBarOf(dialog)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    }
+    std::pair<int, int> Bar(WindowId dialog) {
+        QScrollBar* bar = desktop_->dialogs.ScrollBarOf(dialog);
+        return bar && bar->isVisible() ? std::pair{bar->maximum(), bar->value()} : std::pair{-1, -1};
+    }
+
     QtBackend() {
         testing::QtTestApp();
         base_.SetResources(Resources());
@@ -196,6 +271,52 @@ TYPED_TEST(RolesContract, WindowsAreCreatedSentToAndDestroyedThroughTheirHandler
     this->backend.Pump();
     EXPECT_EQ(Saw().messages, std::vector<unsigned>{msg::kDestroy});
     this->owner = kNoWindow;
+}
+
+}  // namespace
+}  // namespace vaelo::platform
+
+namespace vaelo::platform {
+namespace {
+
+TYPED_TEST(RolesContract, ADrawnDialogHearsItsSizeTheUsersActsAndItsEnd) {
+    DrawnSaw() = {};
+    std::pair<int, int> bar{-1, -1};
+    this->backend.WhileDialogRuns([this, &bar] {
+        const WindowId d = DrawnSaw().dialog;
+        this->backend.Pump();
+        bar = this->backend.Bar(d);
+        this->backend.PressInClient(d, 10, 20);
+        this->backend.KeyDown(d);
+        this->backend.LineDown(d);
+        this->backend.CloseByUser(d);
+    });
+    EXPECT_EQ(RunDialog(kDrawnDialog, this->owner, DrawnHandler, 0), 2);
+    const Drawn& d = DrawnSaw();
+    EXPECT_NE(d.surface, nullptr);
+    EXPECT_EQ(bar, (std::pair<int, int>{9, 2}));
+    ASSERT_FALSE(d.heard.empty());
+    // Shown: the size of the client area first (a desktop may make it larger than the
+    // template's, never empty).
+    EXPECT_EQ(d.heard.front().first, msg::kSize);
+    const int width = static_cast<int>(d.heard.front().second & 0xFFFF);
+    const int height = static_cast<int>(d.heard.front().second >> 16);
+    EXPECT_GT(width, 0);
+    EXPECT_GT(height, 0);
+    EXPECT_FALSE(d.clientAtOpening.Empty());
+    const std::vector<std::pair<unsigned, std::uintptr_t>> acts(d.heard.begin() + 1, d.heard.end());
+    // Qt's scroll bar ends each action with an end of scrolling; the headless one is the
+    // handler's message itself. Only the acts are compared.
+    std::vector<std::pair<unsigned, std::uintptr_t>> got = acts;
+    std::erase(got, std::pair<unsigned, std::uintptr_t>{msg::kVScroll, scroll::kEndScroll});
+    const std::vector<std::pair<unsigned, std::uintptr_t>> wanted = {
+        {msg::kPenDown, static_cast<std::uintptr_t>(PackPoint(10, 20))},
+        {msg::kKeyDown, key::kDown},
+        {msg::kVScroll, scroll::kLineDown},
+        {msg::kCommand, 2},
+        {msg::kDestroy, 0},
+    };
+    EXPECT_EQ(got, wanted);
 }
 
 }  // namespace

@@ -298,13 +298,14 @@ bool WalkIndex(std::span<const std::uint8_t> doc, std::vector<IndexEntry>& entri
                                  doc.begin() + r.titleOffset + r.titleLength)});
         return true;
     }, &pos);
-    if (how == index::RecordRead::CutShort) {
-        why = "the record at offset " + std::to_string(pos) + " runs past the end of the data";
-        return false;
-    }
     const std::size_t rest = doc.size() - pos;
     bool zeros = true;
     for (std::size_t i = pos; i < doc.size(); ++i) zeros = zeros && doc[i] == 0;
+    // Zero bytes too few for the end rule are a short end record, not a record.
+    if (how == index::RecordRead::CutShort && !zeros) {
+        why = "the record at offset " + std::to_string(pos) + " runs past the end of the data";
+        return false;
+    }
     if (rest != kIndexEndRecord || !zeros) {
         why = "the index does not end in its own five-byte end record (offset " +
               std::to_string(pos) + ", " + std::to_string(rest) + " bytes left)";
@@ -528,6 +529,10 @@ std::string ReadingText(const Bytes& stored, bool reversed) {
 }
 
 }  // namespace
+
+std::string IndexTitleText(std::span<const std::uint8_t> stored) {
+    return ReadingText(Bytes(stored.begin(), stored.end()), true);
+}
 
 std::string DescribeArticle(std::span<const std::uint8_t> document) {
     std::string out;

@@ -35,6 +35,8 @@ std::optional<std::string> IndexSource(std::span<const std::uint8_t> index, std:
 // order (right-to-left records reordered back). Used by `dump`.
 std::string DescribeArticle(std::span<const std::uint8_t> document);
 std::string DescribeIndex(std::span<const std::uint8_t> index);
+// An index title's stored bytes in reading order, as UTF-8.
+std::string IndexTitleText(std::span<const std::uint8_t> stored);
 
 // Problems of a document or index that the reader would trip on, one message each; empty when
 // it is sound.

@@ -5,6 +5,9 @@
 //   vaelo-book check FILE             list every problem of a container; exit 1 if any
 //   vaelo-book list FILE              every resource with type, id, packed and unpacked size
 //   vaelo-book dump FILE N [--raw]    article N (31767: the index), one line per record
+//   vaelo-book index FILE [--bookmarks A,B,...] [--reveal N]
+//                                     the table of contents as the dialog shows it
+//   vaelo-book render-index FILE --width W --height H [--reveal N] [--bookmarks A,B] -o out.png
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -14,7 +17,9 @@
 #include "content/article_store.h"
 #include "tools/book/book.h"
 #include "tools/book/book_source.h"
+#include "tools/book/index_command.h"
 #include "tools/render/render_command.h"
+#include "tools/render/render_index_command.h"
 
 namespace {
 
@@ -28,7 +33,10 @@ int Usage() {
                  "       vaelo-book list FILE\n"
                  "       vaelo-book dump FILE N [--raw]     (N = 1..260, or 31767 for the index)\n"
                  "       vaelo-book render FILE N --width W --height H [--top ROW] [--mark START:END]\n"
-                 "                         [--titlebox] [--font FACE] [--size PX] -o out.png\n";
+                 "                         [--titlebox] [--font FACE] [--size PX] -o out.png\n"
+                 "       vaelo-book index FILE [--bookmarks A,B,...] [--reveal N]\n"
+                 "       vaelo-book render-index FILE --width W --height H [--reveal N]\n"
+                 "                         [--bookmarks A,B] [--font FACE] [--size PX] -o out.png\n";
     return 2;
 }
 
@@ -104,6 +112,8 @@ int main(int argc, char** argv) {
     if (args.empty()) return Usage();
     const std::string command = args[0];
     if (command == "render") return vaelo::tools::RunRenderCommand(args);
+    if (command == "index") return RunIndexCommand(args);
+    if (command == "render-index") return vaelo::tools::RunRenderIndexCommand(args);
     std::vector<std::string> positional;
     std::string out;
     bool raw = false;

@@ -1,0 +1,42 @@
+#include "app/table_of_contents.h"
+
+#include <span>
+
+#include "app/main_window.h"
+#include "app/reader_state.h"
+#include "bookmarks/bookmark_group.h"
+#include "bookmarks/bookmark_toggle.h"
+#include "content/article_store.h"
+#include "index/choose_section.h"
+
+namespace vaelo {
+
+int ChooseSectionCommand(platform::WindowId window, unsigned) {
+    ReaderState& s = Reader();
+    index::ChooseSectionRequest request;
+    request.article = s.lesson;
+    request.fontSpec = &s.fontSpec;
+    request.source = [] {
+        const BookmarkList& list = Reader().bookmarks;
+        const std::span<const std::uint16_t> bookmarks =
+            list.entries ? std::span<const std::uint16_t>(list.entries.get(), list.count)
+                         : std::span<const std::uint16_t>();
+        return bookmarks::MergeBookmarks(bookmarks, content::LoadArticle(content::kIndexArticleNumber, nullptr));
+    };
+    for (int k = 0; k < 3; ++k)
+        if (s.indexIcons[k]) request.icons.bitmaps[k] = index::SmallBitmapOf(*s.indexIcons[k]);
+    request.letters = [] { return Reader().LetterOptions(); };
+    const std::uint16_t chosen = index::RunChooseSection(window, request);
+    // OK gives back the current article and Cancel 0: neither changes anything.
+    if (chosen != 0 && chosen != s.lesson) SwitchArticle(window, chosen);
+    return 0;
+}
+
+int BookmarkCommand(platform::WindowId window, unsigned) {
+    ReaderState& s = Reader();
+    ToggleBookmark(s.bookmarks, s.lesson, IsBookmarked(s.bookmarks, s.lesson), window);
+    RefreshBookmarkCheck(window, true);
+    return 0;
+}
+
+}  // namespace vaelo

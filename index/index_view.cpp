@@ -1,0 +1,583 @@
+#include "index/index_view.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "index/index_format.h"
+#include "platform/platform.h"
+#include "platform/types.h"
+#include "platform/ui_resources.h"
+#include "view/layout.h"
+#include "view/paint.h"
+
+namespace vaelo::index {
+namespace {
+
+constexpr std::uint8_t kSpace = 0x20;
+constexpr int kIconSide = platform::SmallBitmap::kSide;
+
+std::span<const std::uint8_t> ListBytes(const content::Document& list) {
+    // The loader's zero after the text belongs to the data; nothing past it does.
+    if (!list) return {};
+    return {list.data(), std::size_t{list.length} + 1};
+}
+
+view::Letters LettersOf(IndexView& view) {
+    view::Letters letters;
+    letters.options = view.letters
+                          ? view.letters()
+                          : content::LetterOptions{view.fontSpec.fontAsciiBase, false};
+    letters.buffer = &view.conversion;
+    return letters;
+}
+
+Color StyleColour(unsigned style) {
+    return (style & kStyleLarger) && (style & kStyleBold) ? kBlue : kBlack;
+}
+
+void MakeFont(IndexView& view, view::FontCacheNode& node) {
+    std::u16string face;
+    for (int i = 0; i < FontSpec::kFaceUnits - 1 && view.fontSpec.faceName[i] != 0; ++i)
+        face.push_back(view.fontSpec.faceName[i]);
+    // The same size and weight rules as the text view: larger wins over smaller.
+    const int height = content::StyleFontHeight(node.styleKey, view.fontSpec.fontSize);
+    const int weight = (node.styleKey & kStyleBold) ? platform::kWeightBold : platform::kWeightNormal;
+    node.font = platform::GdiObject(*view.dc, view.dc->CreateFont(face, height, weight));
+}
+
+bool IsEnd(const IndexLine& line) { return line.flags == 0; }
+bool IsVisible(const IndexLine& line) { return (line.flags & kFlagVisible) != 0; }
+
+// Puts back, when a drawing step ends, the font that was current before its first selection.
+class FontKeeper {
+  public:
+    explicit FontKeeper(IndexView& view) : view_(view) {}
+    ~FontKeeper() {
+        if (selected_ && kept_ != platform::kNoObject) view_.dc->Select(kept_);
+    }
+    FontKeeper(const FontKeeper&) = delete;
+    FontKeeper& operator=(const FontKeeper&) = delete;
+    void Select(unsigned style, bool colour) {
+        const platform::ObjectHandle replaced = SelectIndexFont(&view_, style, colour);
+        if (replaced != platform::kNoObject && !selected_) {
+            kept_ = replaced;
+            selected_ = true;
+        }
+    }
+
+  private:
+    IndexView& view_;
+    platform::ObjectHandle kept_ = platform::kNoObject;
+    bool selected_ = false;
+};
+
+// Grows the table by 128 rows; on failure the table ends at `at`.
+bool Grow(IndexView& view, std::uint16_t at) {
+    const std::size_t capacity = view.lineCapacity;
+    platform::HeapArray<IndexLine> grown;
+    // 16-bit row counts address at most 65535 rows; past that the table fails to grow.
+    if (capacity + 128 <= 0xFFFF) grown = platform::HeapAllocArray<IndexLine>(capacity + 129);
+    if (!grown) {
+        if (view.lines && at <= capacity) view.lines[at] = IndexLine{};
+        return false;
+    }
+    if (view.lines) std::copy(view.lines.get(), view.lines.get() + capacity, grown.get());
+    view.lines = std::move(grown);
+    view.lineCapacity = static_cast<std::uint16_t>(capacity + 128);
+    return true;
+}
+
+// The row index after walking past `topRow` visible rows (and the hidden rows among them).
+std::uint16_t FirstShownRow(const IndexView& view) {
+    std::uint16_t i = 0;
+    for (unsigned passed = 0; passed < view.topRow && !IsEnd(view.lines[i]); ++i)
+        if (IsVisible(view.lines[i])) ++passed;
+    return i;
+}
+
+// Right edge of a row's text: the view's right edge less the row's indent. Signed, so a row
+// that overflows its room to the left keeps exact geometry.
+int TextRight(const IndexView& view, const IndexLine& line) {
+    return view.left + view.width - RowIndent(view, line);
+}
+
+void Show(IndexView& view, IndexLine& line, bool collapseGroups) {
+    if (IsVisible(line)) return;
+    line.flags |= kFlagVisible;
+    ++view.visibleRows;
+    if (collapseGroups && IsGroup(line.key)) line.flags &= static_cast<std::uint8_t>(~kFlagExpanded);
+}
+
+// Shows the run of rows that carry row p's key, from p in one direction.
+void ShowRun(IndexView& view, int p, int step) {
+    const std::uint16_t key = view.lines[p].key;
+    for (int q = p; q >= 0 && q < view.lineCount && !IsEnd(view.lines[q]) && view.lines[q].key == key;
+         q += step)
+        Show(view, view.lines[q], true);
+}
+
+int Layout(IndexView& view, const std::uint8_t* doc, std::span<const std::uint8_t> bytes) {
+    const view::Letters letters = LettersOf(view);
+    FontKeeper fonts(view);
+    fonts.Select(kStylePlain, false);
+    int textHeight = view.dc->GetTextMetrics().height;
+    std::uint8_t previousStyle = kStylePlain;
+    std::uint16_t i = 0;
+    platform::HeapBytes copy;  // the reversed title; only grows
+    std::size_t copySize = 0;
+
+    std::uint32_t pos = 0;
+    IndexRecord r;
+    while (ReadIndexRecord(bytes, pos, &r) == RecordRead::Record) {
+        pos = r.next;
+        int indent = r.level * kLevelIndent;
+        const int n = static_cast<int>(r.titleLength);
+        if (((r.flags ^ previousStyle) & kStyleMask) != 0) {
+            fonts.Select(r.flags, false);
+            textHeight = view.dc->GetTextMetrics().height;
+        }
+        previousStyle = r.flags;
+        if (indent >= view.width) indent = 0;
+        if (n == 0) continue;  // an empty title has no rows
+
+        if (copySize < static_cast<std::size_t>(n) + 1) {
+            copy = platform::HeapAllocArray<std::uint8_t>(static_cast<std::size_t>(n) + 1);
+            copySize = copy ? static_cast<std::size_t>(n) + 1 : 0;
+            if (!copy) {
+                view.lines[i] = IndexLine{};
+                view.lineCount = i;
+                return result::kNoMemory;
+            }
+        }
+        std::reverse_copy(doc + r.titleOffset, doc + r.titleOffset + n, copy.get());
+        copy[n] = 0;
+        const std::uint8_t* work = copy.get();
+
+        int s = 0;
+        for (;;) {
+            while (s < n && work[s] == kSpace) ++s;
+            if (s >= n) break;
+            if (i == view.lineCapacity && !Grow(view, i)) {
+                view.lineCount = i;
+                return result::kNoMemory;
+            }
+            const int room = view.width - indent;
+            int w = room;
+            int c = n - s;
+            if (!view::MeasureFit(*view.dc, letters, work + s, &w, &c)) {
+                view.lines[i] = IndexLine{};
+                view.lineCount = i;
+                return result::kNoMemory;
+            }
+            if (work[s + c] != 0 && work[s + c] != kSpace) {
+                // The fit ends inside a word: stop before its space, unless the word is the
+                // row's first, which is then cut at the width.
+                int k = c - 1;
+                while (k >= 1 && work[s + k] != kSpace) --k;
+                if (k >= 1) {
+                    c = k;
+                    w = room;
+                    view::MeasureFit(*view.dc, letters, work + s, &w, &c);
+                }
+            }
+            if (c == 0) {
+                // Not one byte fits: the row takes one anyway and overflows to the left, so
+                // the layout always moves on.
+                c = 1;
+                w = INT_MAX / 2;
+                view::MeasureFit(*view.dc, letters, work + s, &w, &c);
+                c = 1;
+            }
+            IndexLine& line = view.lines[i];
+            line.textOffset = static_cast<std::uint16_t>(r.titleOffset + n - s - c);
+            line.length = static_cast<std::uint16_t>(c);
+            // Kept modulo 2^16 like every row field, so RowIndent gives back the indent exactly.
+            line.x = static_cast<std::uint16_t>(view.left + view.width - indent - w);
+            line.width = static_cast<std::uint16_t>(w);
+            line.height = static_cast<std::uint16_t>(textHeight);
+            line.key = r.key;
+            line.flags = r.flags;
+            if (IsVisible(line)) ++view.visibleRows;
+            s += c;
+            ++i;
+        }
+    }
+    view.lines[i] = IndexLine{};
+    view.lineCount = i;
+    return result::kOk;
+}
+
+int LayoutList(IndexView* view, content::Document* list) {
+    view->visibleRows = 0;
+    view->maxTopRow = 0;
+    const auto bytes = ListBytes(*list);
+    IndexRecord first;
+    if (ReadIndexRecord(bytes, 0, &first) != RecordRead::Record || first.titleLength == 0) {
+        // Refused: the view shows nothing.
+        if (view->lines) view->lines[0] = IndexLine{};
+        view->lineCount = 0;
+        return result::kBadInput;
+    }
+    if (!view->lines || view->lineCapacity == 0) {
+        view->lineCapacity = 0;
+        view->lines.reset();
+        if (!Grow(*view, 0)) return result::kNoMemory;
+    }
+    const int code = Layout(*view, list->data(), bytes);
+    // The list stays even when the table could not grow: the rows made point into it.
+    ComputeMaxTopRow(view);
+    return code;
+}
+
+}  // namespace
+
+std::optional<platform::SmallBitmap> SmallBitmapOf(platform::ResourceBytes bytes) {
+    const auto bitmap = platform::DecodeBitmap(bytes);
+    if (!bitmap || bitmap->width < kIconSide || bitmap->height < kIconSide) return std::nullopt;
+    platform::SmallBitmap small;
+    for (int y = 0; y < kIconSide; ++y)
+        for (int x = 0; x < kIconSide; ++x)
+            small.pixels[y * kIconSide + x] =
+                bitmap->pixels[static_cast<std::size_t>(y) * bitmap->width + x];
+    return small;
+}
+
+IndexIcons LoadIndexIcons() {
+    IndexIcons icons;
+    auto* resources = platform::Current().resources;
+    if (resources == nullptr) return icons;
+    for (int k = 0; k < 3; ++k)
+        if (auto bytes = resources->Find(platform::ResourceType::Bitmap, kIconIds[k]))
+            icons.bitmaps[k] = SmallBitmapOf(*bytes);
+    return icons;
+}
+
+std::uint16_t RowIndent(const IndexView& view, const IndexLine& line) {
+    return static_cast<std::uint16_t>(view.left + view.width - line.x - line.width);
+}
+
+IndexViewPtr CreateIndexView(platform::Surface* surface, const Rect* rect, const FontSpec& spec,
+                             int capacity, IndexIcons icons, view::LetterSource letters) {
+    if (surface == nullptr) return nullptr;
+    IndexViewPtr view = view::HeapNew<IndexView>();
+    if (!view) return nullptr;
+    view->dc = surface;
+    view->fontSpec = spec;
+    view->icons = std::move(icons);
+    view->letters = std::move(letters);
+    if (rect != nullptr) {
+        view->left = rect->left;
+        view->top = rect->top;
+        view->width = rect->right - rect->left;
+        view->height = rect->bottom - rect->top;
+    }
+    if (capacity > 0) {
+        capacity = std::min(capacity, 0xFFFF - 128);
+        view->lines = platform::HeapAllocArray<IndexLine>(static_cast<std::size_t>(capacity) + 1);
+        if (view->lines) {
+            view->lines[0] = IndexLine{};
+            view->lineCapacity = static_cast<std::uint16_t>(capacity);
+        }
+    }
+    return view;
+}
+
+int LayoutIndex(IndexView* view, content::Document list, bool releaseOld) {
+    if (view == nullptr) return result::kMissing;
+    if (!list) {
+        view->visibleRows = 0;
+        view->maxTopRow = 0;
+        if (releaseOld) {
+            // The rows point into the list: they go with it.
+            view->document = {};
+            if (view->lines) view->lines[0] = IndexLine{};
+            view->lineCount = 0;
+        }
+        return result::kNothingToDo;
+    }
+    const int code = LayoutList(view, &list);
+    if (code == result::kBadInput) return code;
+    // Whether or not the old list is released by request, the view holds one list: the one its
+    // rows point into.
+    view->document = std::move(list);
+    return code;
+}
+
+int ResizeIndexView(IndexView* view, int width, int height) {
+    if (view == nullptr) return result::kMissing;
+    view->width = width;
+    view->height = height;
+    if (!view->document) {
+        view->visibleRows = 0;
+        view->maxTopRow = 0;
+        return result::kNothingToDo;
+    }
+    return LayoutList(view, &view->document);
+}
+
+int SetIndexFont(IndexView* view, const FontSpec* spec) {
+    if (view == nullptr) return result::kMissing;
+    if (spec == nullptr) {
+        for (auto* node = view->fonts.get(); node; node = node->next.get()) node->font.Reset();
+        return result::kOk;
+    }
+    view->fontSpec = *spec;
+    for (auto* node = view->fonts.get(); node; node = node->next.get()) {
+        node->font.Reset();
+        MakeFont(*view, *node);
+    }
+    const int code = view->document ? LayoutList(view, &view->document) : result::kNothingToDo;
+    if (code != result::kOk) return 1;
+    return PaintIndex(view, true);
+}
+
+void DestroyIndexView(IndexViewPtr& view) { view.reset(); }
+
+platform::ObjectHandle SelectIndexFont(IndexView* view, unsigned style, bool setColour) {
+    if (view == nullptr) return platform::kNoObject;
+    const auto key = static_cast<std::uint8_t>(style & kStyleMask);
+    view::FontCacheNode* node = view->fonts.get();
+    // A node whose font was released does not count; a later one with a font might.
+    while (node && !(node->styleKey == key && node->font)) node = node->next.get();
+    if (node == nullptr) {
+        // Reuse a node of this style whose font is gone before adding one, so repeated
+        // failures cannot make the cache grow.
+        node = view->fonts.get();
+        while (node && node->styleKey != key) node = node->next.get();
+        if (node == nullptr) {
+            auto added = view::HeapNew<view::FontCacheNode>();
+            if (added) {
+                added->styleKey = key;
+                added->next = std::move(view->fonts);
+                view->fonts = std::move(added);
+                node = view->fonts.get();
+            }
+        }
+        if (node) MakeFont(*view, *node);
+    }
+    if (setColour) view->dc->SetTextColor(StyleColour(key));
+    if (node == nullptr || !node->font) return platform::kNoObject;
+    return view->dc->Select(node->font.Get());
+}
+
+int ComputeMaxTopRow(IndexView* view) {
+    if (view == nullptr || !view->lines || view->visibleRows == 0 || view->lineCount == 0)
+        return -1;
+    int remaining = static_cast<std::int16_t>(view->height);
+    unsigned fit = 0;
+    for (int i = view->lineCount - 1; i >= 0; --i) {
+        const IndexLine& line = view->lines[i];
+        if (line.height > remaining) break;
+        if (IsVisible(line)) {
+            remaining -= line.height;
+            ++fit;
+        }
+    }
+    view->maxTopRow = static_cast<std::uint16_t>(view->visibleRows - fit);
+    return view->maxTopRow;
+}
+
+int PaintIndex(IndexView* view, bool erase) {
+    if (view == nullptr || !view->document || !view->lines) return result::kMissing;
+    view->paintedRows = 0;
+    if (view->topRow > view->visibleRows) view->topRow = view->maxTopRow;
+    platform::Surface& dc = *view->dc;
+    const Color keptColour = dc.GetTextColor();
+    if (erase) view::FillViewRect(dc, view->left, view->top, view->width, view->height,
+                                  platform::StockBrush::White);
+    {
+        FontKeeper fonts(*view);
+        const view::Letters letters = LettersOf(*view);
+        const std::uint8_t* doc = view->document.data();
+        int y = view->top;
+        int remaining = view->height;
+        std::uint16_t lastKey = 0;
+        int drawnStyle = -1;
+        for (std::uint16_t i = FirstShownRow(*view); !IsEnd(view->lines[i]); ++i) {
+            const IndexLine& line = view->lines[i];
+            if (remaining < line.height) break;
+            if (!IsVisible(line)) continue;
+            const int style = line.flags & kStyleMask;
+            if (style != drawnStyle) {
+                fonts.Select(static_cast<unsigned>(style), true);
+                drawnStyle = style;
+            }
+            const int right = TextRight(*view, line);
+            if (line.key != lastKey) {
+                lastKey = line.key;
+                const int which = IsGroup(line.key) ? ((line.flags & kFlagExpanded) ? 1 : 0) : 2;
+                if (const auto& icon = view->icons.bitmaps[which]) {
+                    const int lift = (line.height - kIconSide) / 2;
+                    dc.CopyBitmap(Point{right + kIconGap, lift > 0 ? y + lift : y}, *icon);
+                }
+            }
+            view::DrawTextBox(dc, letters, doc + line.textOffset, line.length, right - line.width,
+                              y, line.width, line.height);
+            y += line.height;
+            remaining -= line.height;
+            ++view->paintedRows;
+        }
+    }
+    dc.SetTextColor(keptColour);
+    return result::kOk;
+}
+
+int ScrollIndex(IndexView* view, int delta, bool repaint, bool clamp) {
+    if (view == nullptr) return result::kMissing;
+    int row = view->topRow + delta;
+    if (row < 0) {
+        row = 0;
+    } else if ((clamp || row > view->visibleRows) && row > view->maxTopRow) {
+        row = view->maxTopRow;
+    }
+    if (repaint && row == view->topRow) return 1;
+    view->topRow = static_cast<std::uint16_t>(row);
+    return repaint ? PaintIndex(view, true) : 1;
+}
+
+std::int32_t HitTestIndex(IndexView* view, int x, int y) {
+    if (view == nullptr || !view->document || !view->lines) return 0;
+    if (x < view->left || x > view->left + view->width || y < view->top ||
+        y > view->top + view->height)
+        return 0;
+    int bottom = view->top;
+    int remaining = view->height;
+    std::uint16_t i = FirstShownRow(*view);
+    for (;; ++i) {
+        const IndexLine& line = view->lines[i];
+        if (IsEnd(line)) return kNoRow;
+        if (remaining < line.height) return kNoRow;
+        if (!IsVisible(line)) continue;
+        remaining -= line.height;
+        bottom += line.height;
+        if (y <= bottom) break;
+    }
+    const IndexLine& line = view->lines[i];
+    const int right = TextRight(*view, line);
+    if (x >= right - line.width && x <= right + kIconArea) {
+        if (IsLink(line.key)) return KeyNumber(line.key);
+        return ToggleEntry(view, i);
+    }
+    if (IsGroup(line.key)) return ToggleEntry(view, i);
+    return 0;
+}
+
+std::int32_t ToggleEntry(IndexView* view, std::uint16_t row) {
+    if (view == nullptr || !view->lines || row >= view->lineCount) return 0;
+    IndexLine* lines = view->lines.get();
+    const std::uint16_t key = lines[row].key;
+    const std::uint16_t own = RowIndent(*view, lines[row]);
+    // The rows of the tapped entry toggle as one: its expanded bit changes on every row of the
+    // title, so the box drawn beside whichever row comes first on the page is right, and the
+    // rows stay as visible as they were.
+    int first = row, last = row;
+    while (first > 0 && lines[first - 1].key == key && RowIndent(*view, lines[first - 1]) == own)
+        --first;
+    while (!IsEnd(lines[last + 1]) && lines[last + 1].key == key &&
+           RowIndent(*view, lines[last + 1]) == own)
+        ++last;
+    const bool collapsing = (lines[row].flags & kFlagExpanded) != 0;
+    if (collapsing) {
+        for (int k = first; k <= last; ++k) lines[k].flags &= static_cast<std::uint8_t>(~kFlagExpanded);
+    } else {
+        for (int k = first; k <= last; ++k) lines[k].flags |= kFlagExpanded;
+    }
+
+    const std::uint16_t before = view->visibleRows;
+    const IndexLine& after = lines[last + 1];
+    // Its subtree is what follows at a deeper indent. An entry followed at once by one of its
+    // own level or above has none, and its toggle touches nothing else.
+    if (!IsEnd(after) && RowIndent(*view, after) > own) {
+        const std::uint16_t ref = RowIndent(*view, after);
+        for (int p = last + 1; !IsEnd(lines[p]); ++p) {
+            const std::uint16_t d = RowIndent(*view, lines[p]);
+            if (d < ref) break;
+            if (collapsing) {
+                if (IsVisible(lines[p])) {
+                    lines[p].flags &= static_cast<std::uint8_t>(~kFlagVisible);
+                    --view->visibleRows;
+                }
+            } else if (!IsVisible(lines[p]) && d == ref) {
+                lines[p].flags |= kFlagVisible;
+                ++view->visibleRows;
+            }
+        }
+    }
+    if (view->visibleRows != before) ComputeMaxTopRow(view);
+    PaintIndex(view, true);
+    return -static_cast<std::int32_t>(KeyNumber(key));
+}
+
+ExpansionList SaveExpansion(IndexView* view) {
+    if (view == nullptr || !view->document || !view->lines || IsEnd(view->lines[0])) return nullptr;
+    std::size_t count = 0;
+    std::uint16_t previous = 0;
+    for (std::uint16_t i = 0; !IsEnd(view->lines[i]); ++i) {
+        const IndexLine& line = view->lines[i];
+        if (IsVisible(line) && line.key != previous) {
+            ++count;
+            previous = line.key;
+        }
+    }
+    if (count == 0) return nullptr;
+    ExpansionList saved = platform::HeapAllocArray<std::uint16_t>(2 * count + 1);
+    if (!saved) return nullptr;
+    std::size_t k = 0;
+    previous = 0;
+    for (std::uint16_t i = 0; !IsEnd(view->lines[i]); ++i) {
+        const IndexLine& line = view->lines[i];
+        if (IsVisible(line) && line.key != previous) {
+            saved[k++] = line.key;
+            saved[k++] = line.flags & kFlagExpanded;
+            previous = line.key;
+        }
+    }
+    saved[k] = 0;
+    return saved;
+}
+
+int RestoreExpansion(IndexView* view, const std::uint16_t* saved) {
+    if (view == nullptr || !view->document || !view->lines || saved == nullptr)
+        return result::kMissing;
+    IndexLine* lines = view->lines.get();
+    std::uint16_t cursor = 0;
+    for (const std::uint16_t* pair = saved; pair[0] != 0; pair += 2) {
+        std::uint16_t j = cursor;
+        while (!IsEnd(lines[j]) && lines[j].key != pair[0]) ++j;
+        if (IsEnd(lines[j])) {
+            cursor = j;  // every later pair finds nothing either
+            continue;
+        }
+        for (; !IsEnd(lines[j]) && lines[j].key == pair[0]; ++j) {
+            if (!IsVisible(lines[j])) ++view->visibleRows;
+            lines[j].flags |= static_cast<std::uint8_t>(kFlagVisible | (pair[1] & kFlagExpanded));
+        }
+        cursor = static_cast<std::uint16_t>(j - 1);
+    }
+    ComputeMaxTopRow(view);
+    return result::kOk;
+}
+
+void RevealArticle(IndexView* view, std::uint16_t article) {
+    if (view == nullptr || !view->document || !view->lines || article == 0) return;
+    IndexLine* lines = view->lines.get();
+    int e = 0;
+    while (!IsEnd(lines[e]) && !(KeyNumber(lines[e].key) == article && !IsGroup(lines[e].key))) ++e;
+    if (IsEnd(lines[e]) || IsVisible(lines[e])) return;
+    ShowRun(*view, e, +1);
+    int next = e;
+    while (!IsEnd(lines[next]) && lines[next].key == lines[e].key) ++next;
+    if (!IsEnd(lines[next])) ShowRun(*view, next, +1);
+    std::uint16_t ref = RowIndent(*view, lines[e]);
+    for (int p = e - 1; p >= 0; --p) {
+        const std::uint16_t d = RowIndent(*view, lines[p]);
+        if (d < ref) {
+            ref = d;
+            ShowRun(*view, p, -1);
+        }
+    }
+    ComputeMaxTopRow(view);
+}
+
+}  // namespace vaelo::index

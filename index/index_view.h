@@ -1,0 +1,138 @@
+// The index tree view: an index list shown as a collapsible tree of right-aligned rows, each
+// entry indented by its level from the right edge, with a 9 × 9 box or page icon beside it.
+// The view keeps the visible and expanded state per row in its own line table; the list's
+// flags bytes are never written, so every layout starts again from the list's initial state.
+// The view owns its list, its line table and its fonts; the surface belongs to the dialog.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "content/document.h"
+#include "platform/resources.h"
+#include "platform/surface.h"
+#include "view/font_spec.h"
+#include "view/heap_object.h"
+#include "view/text_view.h"
+
+namespace vaelo::index {
+
+// One display row. The table ends with an all-zero entry (a zero flags byte ends every walk).
+struct IndexLine {
+    std::uint16_t textOffset = 0;  // first stored title byte of the row
+    std::uint16_t length = 0;      // title bytes in the row
+    std::uint16_t x = 0;           // left edge of the row's text on the surface
+    std::uint16_t width = 0;       // drawn width of the row's text
+    std::uint16_t height = 0;      // text height of the row's font
+    std::uint16_t key = 0;         // key of the entry the row belongs to
+    std::uint8_t flags = 0;        // the record's flags; 0x80 and 0x40 then change per row
+};
+
+// The three icons: a collapsed group, an expanded group, any other entry. A missing one draws
+// nothing.
+struct IndexIcons {
+    std::array<std::optional<platform::SmallBitmap>, 3> bitmaps;
+};
+constexpr std::uint16_t kIconIds[3] = {201, 202, 203};
+// The top-left 9 × 9 pixels of a stored bitmap; nullopt when the bytes are not a bitmap or it
+// is smaller than that.
+std::optional<platform::SmallBitmap> SmallBitmapOf(platform::ResourceBytes bytes);
+// The icons from the installed resources.
+IndexIcons LoadIndexIcons();
+
+struct IndexView {
+    IndexView() = default;
+    IndexView(const IndexView&) = delete;
+    IndexView& operator=(const IndexView&) = delete;
+
+    platform::HeapArray<IndexLine> lines;  // lineCapacity + 1 entries
+    platform::Surface* dc = nullptr;       // not owned
+    content::Document document;            // owned from the layout that installs it
+    std::int32_t paintedRows = 0;          // rows drawn by the last paint: the page size
+    FontSpec fontSpec;
+    view::HeapPtr<view::FontCacheNode> fonts;  // newest first, one usable font per style
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint16_t topRow = 0;       // visible rows scrolled off above the view
+    std::uint16_t visibleRows = 0;  // entries with the visible bit
+    std::uint16_t lineCount = 0;
+    std::uint16_t lineCapacity = 0;
+    std::uint16_t maxTopRow = 0;
+
+    IndexIcons icons;
+    view::LetterSource letters;  // empty: the spec's letter base, not reversed
+    content::ConversionBuffer conversion;
+};
+
+using IndexViewPtr = view::HeapPtr<IndexView>;
+
+// HitTestIndex: no row lies under the point.
+constexpr std::int32_t kNoRow = static_cast<std::int32_t>(0x80000000u);
+
+// Icon and text: the icon's left edge is 4 pixels right of the text; the title area a tap
+// chooses reaches 13 pixels right of the text.
+constexpr int kIconGap = 4;
+constexpr int kIconArea = 13;
+
+// A view on `surface` (none without one, or without memory). rect may be null; with a capacity
+// above 0 that many rows of table are made up front.
+IndexViewPtr CreateIndexView(platform::Surface* surface, const Rect* rect, const FontSpec& spec,
+                             int capacity, IndexIcons icons = {}, view::LetterSource letters = {});
+
+// Lays `list` out. 0 done (the view owns the list); 2 without a list (with releaseOld the
+// view's list is released); -4 when the first record is missing or its title empty (the view
+// then shows nothing); -2 when the table cannot grow (the table ends after the rows made, and
+// the list is kept); -1 without a view. releaseOld releases the list held before.
+int LayoutIndex(IndexView* view, content::Document list, bool releaseOld);
+
+// Lays the view's own list out again at a new size; left and top stay. -1 without a view.
+int ResizeIndexView(IndexView* view, int width, int height);
+
+// With a spec: takes it, remakes the cached fonts, lays out again and repaints (1 when the
+// layout fails, else the paint's result). Without: releases every cached font, returns 0.
+int SetIndexFont(IndexView* view, const FontSpec* spec);
+
+void DestroyIndexView(IndexViewPtr& view);
+
+// Selects the font of the style value (the low five bits), making it on first use; with
+// setColour also the style's text colour. Returns the font it replaced (none when no font
+// could be selected: the surface's font then stays).
+platform::ObjectHandle SelectIndexFont(IndexView* view, unsigned style, bool setColour);
+
+// The largest useful topRow, stored in maxTopRow; -1 (unchanged) without rows to count.
+int ComputeMaxTopRow(IndexView* view);
+
+// Draws the rows from topRow down while whole rows fit. 0, or -1 without view, list or table.
+int PaintIndex(IndexView* view, bool erase);
+
+// Moves topRow by delta, never below 0; clamp (or a row past visibleRows) keeps it at most
+// maxTopRow. repaint: a move paints with erase and returns the paint's result, no move
+// returns 1. Without repaint 1. -1 without a view.
+int ScrollIndex(IndexView* view, int delta, bool repaint, bool clamp);
+
+// A tap at (x, y): an article number above 0 (a link's title or icon), 0 for nothing, a
+// negative group id after a toggle, kNoRow when no row lies under the point.
+std::int32_t HitTestIndex(IndexView* view, int x, int y);
+
+// Expands or collapses the entry of `row`, repaints, and returns -(key & 0x3FFF).
+std::int32_t ToggleEntry(IndexView* view, std::uint16_t row);
+
+// {key, expanded bit} of every visible entry in table order, then a zero key.
+using ExpansionList = platform::HeapArray<std::uint16_t>;
+ExpansionList SaveExpansion(IndexView* view);
+// Shows again, and expands again, the entries of the list; bits are only added. 0, or -1
+// without list, table or saved list.
+int RestoreExpansion(IndexView* view, const std::uint16_t* saved);
+
+// Opens the tree down to the article's first entry that is not a group, unless that entry is
+// visible already.
+void RevealArticle(IndexView* view, std::uint16_t article);
+
+// The indent of a row: level × 13, or 0 for a level too deep for the view. Tree comparisons
+// compare these.
+std::uint16_t RowIndent(const IndexView& view, const IndexLine& line);
+
+}  // namespace vaelo::index

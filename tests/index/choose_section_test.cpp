@@ -1,0 +1,188 @@
+#include "index/choose_section.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "bookmarks/bookmark_group.h"
+#include "tests/index/index_fixture.h"
+
+namespace vaelo::index::testing {
+namespace {
+
+using platform::WindowId;
+namespace msg = platform::msg;
+
+// The headless dialog is 320 × 320 pixels; its scroll bar 13 wide. Rows are 12 px high.
+constexpr int kSide = 320;
+constexpr int kBar = 13;
+
+// The tree of the view tests with the bookmark group in front: article 6 bookmarked.
+const std::vector<Rec> kMerged = {
+    {kBookmarkGroupKey, VE, 1, "abcd"}, {0x4006, 0x81, 2, "ff"},
+    {0x8001, VE, 1, "aa"}, {0x4002, V, 2, "bb"},  {0xC003, V, 2, "cc"}, {0x4004, H, 3, "dd"},
+    {0x8005, HE, 3, "ee"}, {0x4006, H, 4, "ff"},  {0x8007, V, 1, "gg"}, {0x4008, H, 2, "hh"},
+};
+
+// The program's own template 118.
+platform::ResourceContainer DialogResources() {
+    std::ifstream in(std::string(VAELO_SOURCE_DIR) + "/resources/ui/dialog118.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string t = text.str();
+    std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::uint8_t>> r;
+    r[{static_cast<std::uint16_t>(platform::ResourceType::Dialog), kChooseSectionTemplate}] = {t.begin(), t.end()};
+    return *platform::ResourceContainer::Own(platform::WriteResourceContainer(r), nullptr);
+}
+
+class ChooseSectionTest : public IndexViewTest {
+  protected:
+    void SetUp() override { platform.SetResources(DialogResources()); }
+
+    ChooseSectionRequest Request(std::uint16_t article, std::vector<Rec> list = kMerged) {
+        ChooseSectionRequest r;
+        r.article = article;
+        r.fontSpec = &spec;
+        r.source = [list] { return list.empty() ? content::Document{} : MakeList(list); };
+        r.icons = TestIcons();
+        return r;
+    }
+    // Runs the dialog with a script, and returns what it returned.
+    std::uint16_t Run(const ChooseSectionRequest& request, std::function<void(WindowId)> script) {
+        platform.dialogs.AddScript(std::move(script));
+        return RunChooseSection(7, request);
+    }
+    static std::intptr_t Send(WindowId d, unsigned message, std::uintptr_t value = 0, std::intptr_t extra = 0) {
+        return ChooseSectionProc(d, message, value, extra);
+    }
+    static std::intptr_t Tap(WindowId d, int x, int y) {
+        return Send(d, msg::kPenDown, 0, platform::PackPoint(x, y));
+    }
+    IndexView& View() { return *ChooseSection().view; }
+
+    FontSpec spec;
+};
+
+TEST_F(ChooseSectionTest, OpensRevealedAndTakesTheWholeWidthAtTheFirstSize) {
+    bool ran = false;
+    Run(Request(4), [&](WindowId d) {
+        ran = true;
+        // The dialog keeps the client less its scroll bar; the size notification that follows
+        // the opening lays the view out again at the full width, keeping the reveal.
+        EXPECT_EQ(ChooseSection().client, (Rect{0, 0, kSide - kBar, kSide}));
+        EXPECT_EQ(View().width, kSide);
+        // Group 5, shown by the reveal with a plus box, starts expanded in the list: the
+        // re-layout brings that bit back, as it does for every entry.
+        EXPECT_EQ(State(View()), "8877+ 4006 8001+ 4002 C003 4004 8005+ - 8007 -");
+        EXPECT_EQ(platform.dialogs.ScrollBar(d), (std::pair<int, int>{0, 0}));
+    });
+    EXPECT_TRUE(ran);
+    // The view, its list and its fonts went with the dialog.
+    EXPECT_FALSE(ChooseSection().view);
+    for (const auto& line : platform.log.lines) EXPECT_FALSE(line.starts_with("Leaked")) << line;
+}
+
+TEST_F(ChooseSectionTest, WhatEachWayOfEndingReturns) {
+    struct Case {
+        const char* what;
+        std::function<void(WindowId)> act;
+        std::uint16_t result;
+    };
+    // Rows: 0 header, 1 bookmark 6, 2 group 1, 3 link 2 (level 2: text 282..294), ...
+    const Case cases[] = {
+        {"a tap on a link", [](WindowId d) { Tap(d, 290, 40); }, 2},
+        {"a tap on the current article's bookmark", [](WindowId d) { Tap(d, 290, 20); }, 6},
+        {"OK", [](WindowId d) { Send(d, msg::kCommand, 1); }, 6},
+        {"Cancel", [](WindowId d) { Send(d, msg::kCommand, 2); }, 0},
+        {"closed by the user", [](WindowId) {}, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Run(Request(6), c.act), c.result) << c.what;
+}
+
+TEST_F(ChooseSectionTest, AGroupTapTogglesAndTheScrollBarFollows) {
+    Run(Request(6), [&](WindowId d) {
+        Send(d, msg::kSize, platform::PackSize(kSide, 36));  // three rows
+        EXPECT_EQ(platform.dialogs.ScrollBar(d), (std::pair<int, int>{3, 0}));
+        // The group 7 row is the sixth: scroll it to the top, then tap its title.
+        View().topRow = 5;
+        EXPECT_EQ(Tap(d, 300, 5), 0);
+        EXPECT_EQ(State(View()), "8877+ 4006 8001+ 4002 C003 - - - 8007+ 4008");
+        EXPECT_EQ(platform.dialogs.ScrollBar(d), (std::pair<int, int>{4, 5}));
+        Send(d, msg::kCommand, 2);
+    });
+}
+
+TEST_F(ChooseSectionTest, ScrollCodesAndKeys) {
+    std::vector<Rec> rows(20, Rec{0x4001, V, 1, "ab"});
+    Run(Request(0, rows), [&](WindowId d) {
+        Send(d, msg::kSize, platform::PackSize(kSide, 60));  // five rows: maxTopRow 15
+        ASSERT_EQ(View().maxTopRow, 15);
+        PaintIndex(&View(), true);
+        struct Step {
+            unsigned message;
+            std::uintptr_t value;
+            int topRow;
+        };
+        auto vscroll = [](unsigned code, int pos = 0) {
+            return static_cast<std::uintptr_t>(code | (static_cast<unsigned>(pos) & 0xFFFF) << 16);
+        };
+        const Step steps[] = {
+            {msg::kVScroll, vscroll(platform::scroll::kLineDown), 1},
+            {msg::kVScroll, vscroll(platform::scroll::kPageDown), 6},
+            {msg::kVScroll, vscroll(platform::scroll::kLineUp), 5},
+            {msg::kVScroll, vscroll(platform::scroll::kThumbTrack, 12), 12},
+            {msg::kVScroll, vscroll(platform::scroll::kThumbPosition, 40), 15},
+            {msg::kVScroll, vscroll(platform::scroll::kPageUp), 10},
+            {msg::kVScroll, vscroll(platform::scroll::kBottom), 11},  // one row, not to the end
+            {msg::kVScroll, vscroll(platform::scroll::kEndScroll), 11},
+            {msg::kVScroll, vscroll(platform::scroll::kThumbTrack, -3), 0},
+            {msg::kVScroll, vscroll(platform::scroll::kBottom), 1},
+            {msg::kVScroll, vscroll(platform::scroll::kTop), 0},
+            {msg::kKeyDown, platform::key::kDown, 1},
+            {msg::kKeyDown, platform::key::kPageDown, 2},  // the page keys move one row
+            {msg::kKeyDown, platform::key::kPageUp, 1},
+            {msg::kKeyDown, platform::key::kUp, 0},
+            {msg::kKeyDown, platform::key::kUp, 0},
+        };
+        for (const Step& s : steps) {
+            Send(d, s.message, s.value);
+            EXPECT_EQ(View().topRow, s.topRow) << s.message << " " << (s.value & 0xFFFF);
+            EXPECT_EQ(platform.dialogs.ScrollBar(d), (std::pair<int, int>{15, s.topRow}));
+        }
+        EXPECT_EQ(Send(d, msg::kKeyDown, platform::key::kLeft), 1);
+        Send(d, msg::kCommand, 2);
+    });
+}
+
+TEST_F(ChooseSectionTest, AResizeKeepsTheExpansionAndResetsTheTopOnlyWhenAllFits) {
+    Run(Request(6), [&](WindowId d) {
+        Send(d, msg::kSize, platform::PackSize(kSide, 36));
+        ToggleEntry(&View(), 4);  // expand 3
+        View().topRow = 3;
+        Send(d, msg::kSize, platform::PackSize(200, 48));
+        EXPECT_EQ(State(View()), "8877+ 4006 8001+ 4002 C003+ 4004 8005+ - 8007 -");
+        EXPECT_EQ(View().topRow, 3);
+        Send(d, msg::kSize, platform::PackSize(200, 300));
+        EXPECT_EQ(View().topRow, 0);
+        EXPECT_EQ(platform.dialogs.ScrollBar(d), (std::pair<int, int>{0, 0}));
+        Send(d, msg::kCommand, 2);
+    });
+}
+
+TEST_F(ChooseSectionTest, WithoutAnIndexTheDialogShowsWhatItHasAndStillEnds) {
+    // No index and no bookmarks: nothing. No index with bookmarks: the group's header alone.
+    const std::vector<Rec> headerAlone = {{kBookmarkGroupKey, VE, 1, "abcd"}};
+    for (const auto& list : {std::vector<Rec>{}, headerAlone}) {
+        EXPECT_EQ(Run(Request(9, list), [&](WindowId d) {
+                      EXPECT_EQ(View().visibleRows, list.size());
+                      EXPECT_EQ(Tap(d, 300, 100), 0);
+                      Send(d, msg::kCommand, 1);
+                  }),
+                  9);
+    }
+}
+
+}  // namespace
+}  // namespace vaelo::index::testing
