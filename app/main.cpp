@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/book_file.h"
+#include "app/command_line.h"
 #include "app/reader_state.h"
 #include "app/startup.h"
 #include "platform/qt/qt_entry.h"
@@ -65,6 +66,8 @@ void GuardDiagnostics() {
 
 int main(int argc, char** argv) {
     GuardDiagnostics();
+    // --help and unknown options end here, before any window or book.
+    if (const auto code = vaelo::CheckCommandLine(argc, argv, std::cout, std::cerr)) return *code;
     std::vector<std::string> args;
     std::string bookPath;
     for (int i = 1; i < argc; ++i) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/commands.h"
+#include "app/desktop.h"
 #include "app/menu_bar.h"
 #include "app/panes.h"
 #include "app/settings.h"
@@ -20,6 +21,8 @@ namespace {
 
 view::TextView* KeyView() {
     ReaderState& s = Reader();
+    // A hidden bottom pane is no pane to scroll: the keys go to the main pane then.
+    if (s.activeView == s.bottomView.get() && s.bottomSection == 1) return s.mainView.get();
     return s.activeView ? s.activeView : s.mainView.get();
 }
 
@@ -28,8 +31,16 @@ int PageRows(const view::TextView& v, std::uint32_t mode) {
     return (mode == 2 || mode == 4) ? v.paintedRows / 2 : v.paintedRows - 1;
 }
 
-std::intptr_t OnKey(platform::WindowId window, unsigned key) {
+std::intptr_t OnKey(platform::WindowId window, std::uintptr_t value) {
     ReaderState& s = Reader();
+    const unsigned key = static_cast<unsigned>(value & 0xFFFF);
+    if (value & platform::kKeyControl) {
+        // Ctrl with plus or minus sets the text size; other keys read as they do alone.
+        if (key == platform::key::kPlus || key == platform::key::kMinus) {
+            StepTextSize(window, key == platform::key::kPlus ? 1 : -1);
+            return 0;
+        }
+    }
     if (key == platform::key::kEnter) {
         // With a pattern set, Enter repeats the search; without one it does nothing.
         if (s.searchString[0] != 0) SearchAgain(window);
@@ -129,9 +140,11 @@ std::intptr_t MainWindowProc(platform::WindowId window, unsigned message, std::u
             s.hasMenuBar = false;
             ShutDown();
             return 0;
-        case platform::msg::kSize:
+        case platform::msg::kSize: {
+            PlaceKeeper keep;  // the character at the top of each pane stays there
             LayoutPanes(window, static_cast<std::uint32_t>(value));
             return 0;
+        }
         case platform::msg::kActivate:
             // Leaving the window (switching away, minimising): save, as the display or the
             // session may go before the reader hears of it again.
@@ -153,14 +166,22 @@ std::intptr_t MainWindowProc(platform::WindowId window, unsigned message, std::u
             AboutDialog(window);
             return 0;
         case platform::msg::kKeyDown:
-            return OnKey(window, static_cast<unsigned>(value));
+            return OnKey(window, value);
         case platform::msg::kCommand:
             if (HandleCommand(window, value) == 1) return p.windows->DefaultHandling(window, message, value, extra);
             return 0;
-        case platform::msg::kVScroll:
-            return OnScroll(window, message, value, extra);
+        case platform::msg::kVScroll: {
+            const std::intptr_t result = OnScroll(window, message, value, extra);
+            DrawActiveMark();  // the bar's pane is the active one now
+            return result;
+        }
         case platform::msg::kPenDown:
             OnTap(window, extra);
+            DrawActiveMark();
+            return 0;
+        case platform::msg::kMouseWheel:
+            OnWheel(window, value, extra);
+            DrawActiveMark();
             return 0;
         case platform::msg::kMemoryShortage:
             p.windows->Destroy(window);
@@ -191,6 +212,7 @@ int SwitchArticle(platform::WindowId window, std::uint32_t article) {
     RequestRepaint(window, RepaintAll);
     RefreshBookmarkCheck(window, true);
     SaveReaderState();  // written at each article change, in case the end comes unannounced
+    UpdateTitle(window);
     return 0;
 }
 

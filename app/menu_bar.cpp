@@ -21,7 +21,9 @@ void CreateMenuBar(platform::WindowId window) {
     spec.imageCount = 6;
     spec.buttons = {{0, command::kPreviousArticle}, {1, command::kChooseSection}, {2, command::kNextArticle},
                     {3, command::kFont},            {4, command::kSearch},        {5, command::kSearchAgain}};
-    spec.tooltips = {"", "Previous Article", "Choose Article", "Next Article", "Choose Font", "Search", "Search Again"};
+    // The tips name the keys that do the same, where a desktop user looks for them.
+    spec.tooltips = {"",       "Previous Article (Left)", "Choose Article (Ctrl+D)", "Next Article (Right)",
+                     "Choose Font (Ctrl+F)", "Search (Alt+F3)", "Search Again (F3)"};
     spec.closeBox = !spec.shellForm && s.options.fullScreen != 0;
     const std::optional<int> height = p.menus ? p.menus->CreateMenuBar(window, spec) : std::nullopt;
     // Without a menu bar the program runs on, with no menu and no buttons.

@@ -1,5 +1,6 @@
 #include "app/panes.h"
 
+#include "app/desktop.h"
 #include "app/reader_state.h"
 #include "content/article_store.h"
 #include "platform/modal.h"
@@ -191,6 +192,7 @@ void PaintPanes(platform::Surface* surface, platform::WindowId window, unsigned 
     if (!surface) return;
     if ((bits & RepaintMain) && s.mainView) view::PaintView(s.mainView.get(), (bits & RepaintErase) != 0);
     if (bits & RepaintBottom) DrawBottomPane(*surface);
+    DrawActiveMark();
 }
 
 void RequestRepaint(platform::WindowId window, unsigned bits) {

@@ -72,6 +72,22 @@ struct ReaderState {
     // Set once every stored value has been read: only then may the values be written back,
     // so a start that ends early (no memory) never writes a half-read state over the file.
     bool settingsLoaded = false;
+    // Wheel turns not yet worth a row (in 120ths of a notch times rows a notch) or a text
+    // size step, and the pane the rows are for.
+    struct WheelRemainder {
+        int rows = 0;
+        int size = 0;
+        const view::TextView* pane = nullptr;
+    } wheel;
+    // The character each pane keeps at its top through new layouts (main, bottom), with the
+    // row and document it was last shown at: until the pane moves, a run of resizes goes back
+    // to the same character instead of drifting to the start of whatever line held it.
+    struct KeptPlace {
+        std::uint16_t offset = 0;
+        std::uint16_t row = 0;
+        const std::uint8_t* document = nullptr;
+    } kept[2];
+
     bool shutDownDone = false;
     bool quitRequested = false;
     int exitCode = 0;

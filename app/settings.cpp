@@ -5,6 +5,7 @@
 
 #include "app/reader_state.h"
 #include "app/bookmark_store.h"
+#include "app/desktop.h"
 #include "platform/modal.h"
 #include "platform/platform.h"
 
@@ -113,7 +114,9 @@ void ReadDeviceOptions() {
     o.fullScreen = ReadNumber(kOptionsKey, "FullScreen", 0);
     o.allowSipInHebrewSearch = ReadNumber(kOptionsKey, "AllowSipInHebrewSearch", 1);
     o.usesShellMenuBar = ReadNumber(kOptionsKey, "MenuBarOnBottom", 0);
-    o.surroundingGutter = ReadNumber(kOptionsKey, "SurroundingGutter", 0);
+    auto* system = platform::Current().system;
+    o.surroundingGutter = ReadNumber(kOptionsKey, "SurroundingGutter",
+                                     static_cast<std::uint32_t>(system ? system->PaneMargin() : 0));
 }
 
 void LoadSettings() {
@@ -174,6 +177,7 @@ void WriteReaderState(bool toDisk) {
     ReaderState& s = Reader();
     auto* store = platform::Current().settings;
     if (store) store->Hold(toDisk);
+    SaveWindowPlacement(s.mainWindow);  // while the window still stands
     if (s.searchString[0] != 0) {
         s.searchString[kSearchStringSize - 1] = 0;  // the write reads up to a zero byte
         WriteByteString("SearchString", s.searchString);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/font_choice.h"
+#include "app/desktop.h"
 #include "app/main_window.h"
 #include "app/panes.h"
 #include "app/settings.h"
@@ -52,6 +53,8 @@ platform::WindowId InitInstance() {
     if (!p.windows->RegisterClass({kWindowClass, MainWindowProc, 101, kWhite, true})) return platform::kNoWindow;
     const platform::WindowId window = p.windows->CreateTopLevel(kWindowClass, kWindowTitle);
     if (window == platform::kNoWindow) return platform::kNoWindow;
+    RestoreWindowPlacement(window);
+    UpdateTitle(window);
     if (Reader().options.fullScreen) p.windows->SetFullScreen(window, true);
     p.windows->Show(window);
     FirstStartFontChoice(window);

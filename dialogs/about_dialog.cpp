@@ -5,6 +5,7 @@
 #include "platform/modal.h"
 #include "platform/optional.h"
 #include "platform/platform.h"
+#include "platform/utf.h"
 
 namespace vaelo {
 namespace {
@@ -95,7 +96,14 @@ int AboutDialog(platform::WindowId owner) {
 }
 
 void OpenAddress(platform::WindowId owner, const std::u16string& address) {
-    platform::OpenAddress(owner, address);
+    if (platform::OpenAddress(owner, address)) return;
+    // Nothing took the address: the user still gets it, in a box it can be copied from.
+    platform::ShowMessage(owner, NoBrowserText(address), std::string("Vaelo"),
+                          platform::mb::kIconWarning | platform::mb::kOk);
+}
+
+std::string NoBrowserText(const std::u16string& address) {
+    return "No web browser could be started. The address is:\n\n" + ToUtf8(address);
 }
 
 std::u16string UpdateAddress(const std::u16string& productPath) {

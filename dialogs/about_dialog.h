@@ -20,7 +20,10 @@ constexpr std::uint16_t kAboutTemplate = 103;
 int AboutDialog(platform::WindowId owner);
 std::intptr_t AboutDialogProc(platform::WindowId dialog, unsigned message, std::uintptr_t value,
                               std::intptr_t extra);
+// Hands the address to the desktop's browser; when none can be started, says so in a message
+// that shows the address.
 void OpenAddress(platform::WindowId owner, const std::u16string& address);
+std::string NoBrowserText(const std::u16string& address);
 // The update address for a product path: spaces as '+', letters, digits, '.' and '/' as they
 // are, anything else as %XX of its 16-bit code.
 std::u16string UpdateAddress(const std::u16string& productPath);

@@ -22,6 +22,10 @@ public:
     virtual int ScrollBarWidth() const = 0;
     // Widths of a control's edge, horizontal and vertical.
     virtual Size EdgeSize() const = 0;
+    // The margin around the panes, in pixels, when the options key sets none.
+    virtual int PaneMargin() const { return 0; }
+    // Rows one notch of the mouse wheel scrolls, as the desktop is set.
+    virtual int WheelScrollLines() const { return 3; }
 };
 
 }  // namespace vaelo::platform

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/types.h"
@@ -36,8 +37,17 @@ constexpr unsigned kCommand = 273;    // value: command id in the low 16 bits
 constexpr unsigned kVScroll = 277;    // value: code | thumb << 16; extra: the scroll bar
 constexpr unsigned kPenDown = 513;    // extra: x in the low 16 bits, y in the high 16 (to a
                                       // dialog: a press outside its buttons and edits)
+constexpr unsigned kPenDown = 513;    // extra: x in the low 16 bits, y in the high 16
+// The mouse wheel or a touchpad: value: kWheelControl when Ctrl is held, the turn in the high
+// 16 bits (signed; 120 a notch, away from the user positive; a touchpad sends small steps);
+// extra: the pointer in client coordinates, packed as for kPenDown.
+constexpr unsigned kMouseWheel = 522;
 constexpr unsigned kMemoryShortage = 1023;
 }  // namespace msg
+
+// In the value of kMouseWheel and kKeyDown: Ctrl was held.
+constexpr std::uintptr_t kWheelControl = 0x0008;
+constexpr std::uintptr_t kKeyControl = 0x10000;
 
 namespace key {
 constexpr unsigned kEnter = 13;
@@ -49,7 +59,17 @@ constexpr unsigned kLeft = 37;
 constexpr unsigned kUp = 38;
 constexpr unsigned kRight = 39;
 constexpr unsigned kDown = 40;
+constexpr unsigned kPlus = 187;   // '+' or '=' on the main keys, or + on the keypad
+constexpr unsigned kMinus = 189;  // '-' on the main keys or the keypad
 }  // namespace key
+
+constexpr int WheelTurn(std::uintptr_t value) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>((value >> 16) & 0xFFFF));
+}
+constexpr std::uintptr_t PackWheel(int turn, bool control) {
+    return (static_cast<std::uintptr_t>(static_cast<std::uint16_t>(turn)) << 16) |
+           (control ? kWheelControl : 0);
+}
 
 namespace scroll {
 constexpr unsigned kLineUp = 0;
@@ -80,6 +100,15 @@ struct WindowClass {
 };
 
 class Surface;
+
+// Where a top-level window stands, to bring it back at the next start. `normal` is its client
+// area on the screen when it is neither maximised nor full screen; `hasPosition` is false
+// where the desktop does not let a program place its windows.
+struct WindowPlacement {
+    Rect normal;
+    bool hasPosition = true;
+    bool maximized = false;
+};
 
 // Top-level windows, scroll-bar children, the message loop.
 class Windows {
@@ -118,6 +147,14 @@ public:
     virtual void SetFullScreen(WindowId window, bool on) = 0;
     virtual void BringToFront(WindowId window) = 0;
     virtual bool IsForeground(WindowId window) = 0;
+
+    // The caption of a top-level window. A backend without captions ignores it.
+    virtual void SetTitle(WindowId, const std::u16string&) {}
+    // Where the window stands now; nullopt when the backend cannot tell.
+    virtual std::optional<WindowPlacement> Placement(WindowId) { return std::nullopt; }
+    // Puts a window that is not shown yet where a placement says, as far as the screen and
+    // the desktop allow (an area off every screen is moved onto one, and shrunk to fit).
+    virtual void SetPlacement(WindowId, const WindowPlacement&) {}
 
     // Ends the message loop with the exit code once the current message is handled.
     virtual void PostQuit(int exitCode) = 0;

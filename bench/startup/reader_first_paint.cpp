@@ -16,11 +16,11 @@ class FirstPaint : public QObject {
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
         auto* widget = qobject_cast<QWidget*>(object);
-        if (event->type() == QEvent::Paint && widget && widget->isWindow() && widget->windowTitle() == "Vaelo")
+        if (event->type() == QEvent::Paint && widget && widget->isWindow() && widget->objectName() == "Vaelo")
             QTimer::singleShot(0, [] {
                 // Close as the user would, so the run ends in order.
                 for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->windowTitle() == "Vaelo") w->close();
+                    if (w->objectName() == "Vaelo") w->close();
             });
         return false;
     }

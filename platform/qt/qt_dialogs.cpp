@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QWheelEvent>
@@ -240,7 +241,7 @@ class QtDialogs::ClientArea final : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override {
-        if (QtSurface* surface = Surface()) surface->Resize(width(), height());
+        if (QtSurface* surface = Surface()) surface->Resize(width(), height(), devicePixelRatioF());
         owner_.Call(dialog_, msg::kSize, PackSize(width(), height()), 0);
         QWidget::resizeEvent(event);
     }
@@ -361,10 +362,23 @@ void QtDialogs::Build(Running& run, const DialogTemplate& tmpl, QWidget* owner) 
     const QFontMetrics metrics(font);
     const int letters = metrics.horizontalAdvance(
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    const int baseX = std::max(1, (letters / 26 + 1) / 2);
+    int baseX = std::max(1, (letters / 26 + 1) / 2);
     const int baseY = std::max(1, metrics.height());
     run.baseUnits = {baseX, baseY};
     auto px = [](int units, int base, int per) { return (units * base + per / 2) / per; };
+    // Every text of the template shows whole: when a one-line text or a button's label is
+    // wider in this font than its place, the whole dialog grows across by the same factor,
+    // so that nothing comes to overlap.
+    for (const DialogControl& source : tmpl.controls) {
+        const bool button = source.kind == ControlKind::Button;
+        if ((source.kind != ControlKind::Static && !button) || source.text.empty()) continue;
+        const int w = px(source.units.Width(), baseX, 4);
+        if (w <= 0 || px(source.units.Height(), baseY, 8) >= 2 * baseY) continue;  // it may wrap
+        QString text = Text(source.text);
+        if (!source.Has("noprefix")) text.remove(QRegularExpression(QStringLiteral("&(?!&)")));  // access marks
+        const int need = metrics.horizontalAdvance(text) + (button ? 2 * metrics.averageCharWidth() : 2);
+        if (need > w) baseX = std::max(baseX, (baseX * need + w - 1) / w);
+    }
     auto place = [&](const Rect& u) {
         return QRect(px(u.left, baseX, 4), px(u.top, baseY, 8), px(u.Width(), baseX, 4),
                      px(u.Height(), baseY, 8));
@@ -624,7 +638,7 @@ void QtDialogs::ResizeItem(WindowId control, int width, int height) {
     if (!c) return;
     // resize keeps the place and the stacking order among the siblings.
     c->widget->resize(std::max(0, width), std::max(0, height));
-    if (c->surface) c->surface->Resize(c->widget->width(), c->widget->height());
+    if (c->surface) c->surface->Resize(c->widget->width(), c->widget->height(), c->widget->devicePixelRatioF());
     c->widget->show();
 }
 
@@ -632,7 +646,8 @@ Surface* QtDialogs::ItemSurface(WindowId control) {
     Control* c = FindControl(control);
     if (!c) return nullptr;
     if (!c->surface)
-        c->surface = std::make_unique<QtSurface>(c->widget->width(), c->widget->height());
+        c->surface = std::make_unique<QtSurface>(c->widget->width(), c->widget->height(),
+                                                 c->widget->devicePixelRatioF());
     return c->surface.get();
 }
 
@@ -817,8 +832,9 @@ void QtDialogs::Paint(Control& control, QWidget& button) {
     QPainter painter(&button);
     auto* surface = static_cast<QtSurface*>(ItemSurface(control.window));
     if (dialog == kNoWindow || !surface) return;
-    if (surface->Width() != button.width() || surface->Height() != button.height())
-        surface->Resize(button.width(), button.height());
+    if (surface->Width() != button.width() || surface->Height() != button.height() ||
+        surface->Ratio() != button.devicePixelRatioF())
+        surface->Resize(button.width(), button.height(), button.devicePixelRatioF());
     // Nothing is drawn for the handler: what shows under its drawing is the dialog's face.
     {
         GdiObject face(
@@ -858,7 +874,8 @@ Surface* QtDialogs::ClientSurface(WindowId dialog) {
     widget.resize(size);
     if (run.owner && run.owner->isVisible()) widget.move(run.owner->frameGeometry().topLeft());
     Arrange(run);
-    run.surface = std::make_unique<QtSurface>(std::max(1, run.area->width()), std::max(1, run.area->height()));
+    run.surface = std::make_unique<QtSurface>(std::max(1, run.area->width()), std::max(1, run.area->height()),
+                                              run.area->devicePixelRatioF());
     return run.surface.get();
 }
 

@@ -26,12 +26,14 @@ std::vector<FontFamily> Families(bool withCharset = true) {
 }
 
 std::u16string ComputeDefault() {
+    // The preferred faces are asked for by name: listing every installed family costs start-up
+    // time, so that happens only when none of them is there.
+    for (const char16_t* preferred : {u"David CLM", u"Frank Ruehl CLM", u"Nachlieli CLM", u"Miriam CLM"}) {
+        const QString name = QString::fromStdU16String(preferred);
+        if (QFontDatabase::hasFamily(name) && QFontDatabase::writingSystems(name).contains(QFontDatabase::Hebrew))
+            return preferred;
+    }
     const std::vector<FontFamily> families = Families();
-    for (const char16_t* preferred : {u"David CLM", u"Frank Ruehl CLM", u"Nachlieli CLM", u"Miriam CLM"})
-        for (const FontFamily& f : families)
-            if (f.charset == kHebrewCharset && f.faceName.size() == std::char_traits<char16_t>::length(preferred) &&
-                StartsWithNoCase(f.faceName, preferred))
-                return f.faceName;
     const FontFamily* first = nullptr;
     for (const FontFamily& f : families)
         if (f.charset == kHebrewCharset && (!first || FaceNameLess(f.faceName, first->faceName)))

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_platform.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
@@ -47,6 +49,8 @@ int QtMessageBoxes::Show(WindowId owner, const std::string& text,
     QMessageBox box(IconFor(style), QString::fromStdString(title), QString::fromStdString(text),
                     buttons, parent);
     box.setTextFormat(Qt::PlainText);  // a message is never markup, whatever it contains
+    // An address or a file name in a message can be selected and copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     if (yesNoCancel) {
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::Cancel);
@@ -78,6 +82,11 @@ int QtSystem::ScrollBarWidth() const {
     if (QApplication* app = WidgetApplication())
         return app->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     return 16;
+}
+
+int QtSystem::WheelScrollLines() const {
+    if (QApplication* app = WidgetApplication()) return std::max(1, app->wheelScrollLines());
+    return 3;
 }
 
 QtPlatform::QtPlatform(ResourceContainer container) : resources(std::move(container)) {

@@ -47,6 +47,10 @@ class QtSystem final : public System {
     // The style's scroll bar extent; 16 without a QApplication.
     int ScrollBarWidth() const override;
     Size EdgeSize() const override { return {2, 2}; }
+    // The desktop's setting; 3 without a QApplication.
+    int WheelScrollLines() const override;
+    // Text that runs up to the window's edge or the scroll bar reads badly on a desktop.
+    int PaneMargin() const override { return 4; }
 };
 
 // Owns the services above and installs them while it lives; the services it replaced come

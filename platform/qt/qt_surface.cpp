@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QtMath>
 #include <algorithm>
 #include <cstdlib>
 
@@ -37,9 +38,24 @@ QString FaceName(const std::u16string& face) {
 
 QString QtSurface::DefaultFamily() { return qt::DefaultFamily(); }
 
-QtSurface::QtSurface(int width, int height)
-    : image_(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32) {
-    image_.fill(Qt::white);
+namespace {
+
+double UsableRatio(double ratio) { return ratio > 0 && ratio <= 16 ? ratio : 1.0; }
+
+// The device image for a logical size: every logical pixel fully covered, white.
+QImage DeviceImage(int width, int height, double ratio) {
+    QImage image(qCeil(std::max(width, 0) * ratio), qCeil(std::max(height, 0) * ratio),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    return image;
+}
+
+}  // namespace
+
+QtSurface::QtSurface(int width, int height, double ratio)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), ratio_(UsableRatio(ratio)) {
+    image_ = DeviceImage(width_, height_, ratio_);
     if (auto font = MakeFont(u"", 0, kWeightNormal, false))
         objects_.Select(objects_.Add({ObjectKind::Font, 0, std::move(font), true}));
     objects_.Select(objects_.Add({ObjectKind::Pen, kBlack, nullptr, true}));
@@ -48,15 +64,20 @@ QtSurface::QtSurface(int width, int height)
 
 QtSurface::~QtSurface() = default;
 
-void QtSurface::Resize(int width, int height) {
-    QImage next(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
-    next.fill(Qt::white);
+void QtSurface::Resize(int width, int height, double ratio) {
+    const double nextRatio = ratio > 0 ? UsableRatio(ratio) : ratio_;
+    QImage next = DeviceImage(width, height, nextRatio);
     if (!next.isNull() && !image_.isNull()) {
         QPainter painter(&next);
         painter.drawImage(0, 0, image_);
     }
     image_ = std::move(next);
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    ratio_ = nextRatio;
 }
+
+void QtSurface::Begin(QPainter& painter) { painter.begin(&image_); }
 
 QtFont* QtSurface::CurrentFont() const {
     const Object* font = objects_.SelectedObject(ObjectKind::Font);
@@ -131,7 +152,8 @@ Size QtSurface::TextExtent(const char16_t* text, int count) {
 void QtSurface::DrawText(int x, int y, const QRect& clip, const char16_t* text, int count) {
     QtFont* font = CurrentFont();
     if (!font || !text || count <= 0 || image_.isNull()) return;
-    QPainter painter(&image_);
+    QPainter painter;
+    Begin(painter);
     painter.setClipRect(clip);
     painter.setRenderHint(QPainter::TextAntialiasing);
     if (mode_ == BackgroundMode::Opaque)
@@ -149,7 +171,7 @@ void QtSurface::DrawTextCentered(const Rect& rect, const char16_t* text, int cou
 }
 
 void QtSurface::TextOut(Point at, const char16_t* text, int count) {
-    DrawText(at.x, at.y, image_.rect(), text, count);
+    DrawText(at.x, at.y, QRect(0, 0, width_, height_), text, count);
 }
 
 BackgroundMode QtSurface::SetBackgroundMode(BackgroundMode mode) {
@@ -172,7 +194,8 @@ Color QtSurface::SetBackgroundColor(Color color) {
 
 void QtSurface::Fill(const Rect& rect, Color color) {
     if (rect.Empty() || image_.isNull()) return;
-    QPainter painter(&image_);
+    QPainter painter;
+    Begin(painter);
     painter.fillRect(ToQRect(rect), ToQColor(color));
 }
 
@@ -192,6 +215,20 @@ void QtSurface::DrawRectangle(const Rect& rect) {
 
 void QtSurface::CopyBitmap(Point at, const SmallBitmap& bitmap) {
     constexpr int n = SmallBitmap::kSide;
+    if (ratio_ != 1.0) {
+        // Each bitmap pixel becomes a block of device pixels, edges on the same grid as fills.
+        QImage small(n, n, QImage::Format_RGB32);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const Color c = bitmap.pixels[y * n + x];
+                small.setPixel(x, y, qRgb(ColorRed(c), ColorGreen(c), ColorBlue(c)));
+            }
+        if (image_.isNull()) return;
+        QPainter painter;
+        Begin(painter);
+        painter.drawImage(QRect(at.x, at.y, n, n), small);
+        return;
+    }
     for (int y = 0; y < n; ++y) {
         const int py = at.y + y;
         if (py < 0 || py >= image_.height()) continue;

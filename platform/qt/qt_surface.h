@@ -1,6 +1,12 @@
 // The drawing surface of the Qt backend: an off-screen image that the surface owns, drawn on
 // at any time and presented (or saved) by whoever holds it.
 //
+// Every coordinate the program hands in or reads back is in logical pixels; the image itself
+// holds ratio × as many device pixels each way (the screen's device pixel ratio), so text and
+// lines are drawn at the screen's own resolution instead of being enlarged afterwards. Glyph
+// positions and advances stay whole logical pixels, so measuring agrees with drawing at every
+// ratio.
+//
 // Text does not go through Qt's text layout. That layout would reorder right-to-left runs and
 // shape them, and the program has already put its text into display order; reordering it again
 // would mirror every Hebrew line. So each font maps characters to glyphs itself (QRawFont),
@@ -19,6 +25,7 @@
 //  [X] FillRect, DrawRectangle (right and bottom edges exclusive), 9 × 9 bitmap copies.
 //  [X] DpiY from the screen (96 without one). The families are a role of their own
 //      (qt_font_families.h).
+//  [X] Drawing at a device pixel ratio (1, 1.5, 2, ...): sizes and positions stay logical.
 //  [ ] Surrogate pairs: each unit is drawn as a box (the letter code never makes them).
 //
 // Fonts need a QGuiApplication (or QApplication). Without one, font creation fails and text
@@ -40,16 +47,20 @@ class QtFont;
 
 class QtSurface final : public Surface {
   public:
-    // A white width × height image (sizes below 0 count as 0), with a stock font, a black pen
-    // and the white brush selected.
-    QtSurface(int width, int height);
+    // A white width × height image in logical pixels (sizes below 0 count as 0), drawn at the
+    // device pixel ratio `ratio` (one outside 0..16 counts as 1), with a stock font, a black
+    // pen and the white brush selected.
+    QtSurface(int width, int height, double ratio = 1.0);
     ~QtSurface() override;
     QtSurface(const QtSurface&) = delete;
     QtSurface& operator=(const QtSurface&) = delete;
 
-    // Keeps what is drawn in the part both sizes share; a new area is white.
-    void Resize(int width, int height);
-    // The image, for presenting and for saving.
+    // Keeps what is drawn in the part both sizes share; a new area is white. A ratio of 0
+    // keeps the current one.
+    void Resize(int width, int height, double ratio = 0);
+    double Ratio() const { return ratio_; }
+    // The image, for presenting and for saving: Width() × Ratio() device pixels wide, with
+    // the ratio set on it so that a QPainter places it at its logical size.
     const QImage& Image() const { return image_; }
     // The QFont of a font made here, to hand to a widget (defined in qt_dialogs.cpp); or nullptr.
     const QFont* FontOf(ObjectHandle font) const;
@@ -58,8 +69,8 @@ class QtSurface final : public Surface {
     static QString DefaultFamily();
     static constexpr int kDefaultFontHeight = 16;
 
-    int Width() const override { return image_.width(); }
-    int Height() const override { return image_.height(); }
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
 
     ObjectHandle CreateFont(const std::u16string& face, int height, int weight,
                             bool underline = false) override;
@@ -103,7 +114,13 @@ class QtSurface final : public Surface {
     void DrawText(int x, int y, const QRect& clip, const char16_t* text, int count);
     void Fill(const Rect& rect, Color color);
 
+    // A painter on the image in logical pixels.
+    void Begin(QPainter& painter);
+
     QImage image_;
+    int width_ = 0;
+    int height_ = 0;
+    double ratio_ = 1.0;
     ObjectTable<Object> objects_;
     Color textColor_ = kBlack;
     Color backgroundColor_ = kWhite;

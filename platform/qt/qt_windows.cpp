@@ -21,6 +21,8 @@
 #include <QSignalBlocker>
 #include <QSocketNotifier>
 #include <QStyle>
+#include <QWheelEvent>
+#include <QWindow>
 #include <cerrno>
 #include <csignal>
 
@@ -102,7 +104,7 @@ class QtWindows::TopLevelWidget final : public QWidget {
         : owner_(owner),
           proc_(proc),
           background_(background),
-          surface_(std::make_unique<QtSurface>(size.width(), size.height())) {
+          surface_(std::make_unique<QtSurface>(size.width(), size.height(), devicePixelRatioF())) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::StrongFocus);
         resize(size);
@@ -131,19 +133,21 @@ class QtWindows::TopLevelWidget final : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         PaintNow();
+        // The image carries its device pixel ratio: it lands at its logical size, one image
+        // pixel on one screen pixel when the ratios agree.
         QPainter painter(this);
-        const QImage& image = surface_->Image();
-        painter.drawImage(0, 0, image);
-        if (image.width() < width())
-            painter.fillRect(image.width(), 0, width() - image.width(), height(), Qt::white);
-        if (image.height() < height())
-            painter.fillRect(0, image.height(), width(), height() - image.height(), Qt::white);
+        painter.drawImage(0, 0, surface_->Image());
+        const int w = surface_->Width(), h = surface_->Height();
+        if (w < width()) painter.fillRect(w, 0, width() - w, height(), Qt::white);
+        if (h < height()) painter.fillRect(0, h, width(), height() - h, Qt::white);
     }
 
-    void resizeEvent(QResizeEvent* event) override {
-        const QSize size = event->size();
-        // Redrawn whole on every resize: white first, then the program lays out and paints.
-        surface_->Resize(size.width(), size.height());
+    void resizeEvent(QResizeEvent* event) override { Redo(event->size()); }
+
+    // Redrawn whole on every resize, and when the window moves to a screen of another pixel
+    // ratio: white first, then the program lays out and paints.
+    void Redo(QSize size) {
+        surface_->Resize(size.width(), size.height(), devicePixelRatioF());
         GdiObject background(*surface_, surface_->CreateSolidBrush(background_));
         surface_->FillRect({0, 0, size.width(), size.height()}, background.Get());
         PlaceBar();
@@ -157,8 +161,23 @@ class QtWindows::TopLevelWidget final : public QWidget {
             owner_.Dispatch(id, msg::kHelp, 0, 0);
             return;
         }
-        if (const unsigned code = KeyCode(event->key()))
-            owner_.Dispatch(id, msg::kKeyDown, code, 0);
+        const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
+        unsigned code = KeyCode(event->key());
+        // Plus and minus count only with Ctrl (the text size): alone their codes are nothing.
+        if (control && (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Equal))
+            code = key::kPlus;
+        if (control && event->key() == Qt::Key_Minus) code = key::kMinus;
+        if (code) owner_.Dispatch(id, msg::kKeyDown, code | (control ? kKeyControl : 0), 0);
+    }
+
+    void wheelEvent(QWheelEvent* event) override {
+        // Vertical turns only; Qt already turns a touchpad's pixels into small angle steps.
+        const int turn = std::clamp(event->angleDelta().y(), -32768, 32767);
+        if (turn == 0) return;
+        const QPoint at = event->position().toPoint();
+        const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
+        owner_.Dispatch(id, msg::kMouseWheel, PackWheel(turn, control),
+                        PackPoint(std::max(0, at.x()), std::max(0, at.y())));
     }
 
     void mousePressEvent(QMouseEvent* event) override {
@@ -166,6 +185,13 @@ class QtWindows::TopLevelWidget final : public QWidget {
         setFocus(Qt::MouseFocusReason);
         const QPoint at = event->position().toPoint();
         owner_.Dispatch(id, msg::kPenDown, 1, PackPoint(at.x(), at.y()));
+    }
+
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ScreenChangeInternal && !destroying &&
+            devicePixelRatioF() != surface_->Ratio())
+            Redo(size());
+        return QWidget::event(event);
     }
 
     void changeEvent(QEvent* event) override {
@@ -205,6 +231,7 @@ class QtWindows::ScrollBar final : public QScrollBar {
         setFocusPolicy(Qt::NoFocus);
         setRange(0, 0);
         setPageStep(1);  // no page size: the thumb keeps its smallest length
+        setToolTip(QStringLiteral("Up, Down, Page Up, Page Down, Home and End scroll the active pane"));
         QObject::connect(this, &QAbstractSlider::actionTriggered, this,
                          [this](int action) { OnAction(action); });
         QObject::connect(this, &QAbstractSlider::sliderReleased, this,
@@ -222,6 +249,9 @@ class QtWindows::ScrollBar final : public QScrollBar {
     }
 
   protected:
+    // The wheel over a bar scrolls its pane as over the text: the window decides, by rows.
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+
     void mouseReleaseEvent(QMouseEvent* event) override {
         QScrollBar::mouseReleaseEvent(event);
         if (event->button() == Qt::LeftButton) Report(scroll::kEndScroll, programPosition);
@@ -327,16 +357,27 @@ bool QtWindows::RegisterClass(const WindowClass& windowClass) {
     return true;
 }
 
+namespace {
+
+// A first window for reading: most of the screen's height, a page's proportions (4 wide to 5
+// high), never narrower than 480 unless the screen is, and inside the free area.
+QSize FirstSize(const QScreen* screen) {
+    if (!screen) return {480, 640};
+    const QSize room = screen->availableSize();
+    const int height = std::max(160, room.height() * 85 / 100);
+    const int width = std::clamp(height * 4 / 5, std::min(480, room.width() * 9 / 10),
+                                 std::max(160, room.width() * 9 / 10));
+    return {width, height};
+}
+
+}  // namespace
+
 WindowId QtWindows::CreateTopLevel(const std::string& className, const std::string& title) {
     auto cls = classes_.find(className);
     if (cls == classes_.end() || !qApp) return kNoWindow;
     // Only PostQuit ends the loop: closing the last window goes through the handler.
     QApplication::setQuitOnLastWindowClosed(false);
-    QSize size(480, 640);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QSize room = screen->availableSize() * 9 / 10;
-        size = size.boundedTo(room).expandedTo(QSize(160, 160));
-    }
+    const QSize size = FirstSize(QGuiApplication::primaryScreen());
     auto widget =
         std::make_unique<TopLevelWidget>(*this, cls->second.proc, cls->second.background, size);
     widget->setWindowTitle(QString::fromStdString(title));
@@ -517,6 +558,63 @@ void QtWindows::BringToFront(WindowId window) {
     if (widget->isMinimized()) widget->showNormal();
     widget->raise();
     widget->activateWindow();
+}
+
+void QtWindows::SetTitle(WindowId window, const std::u16string& title) {
+    if (QWidget* widget = TopLevel(window))
+        widget->setWindowTitle(QString::fromStdU16String(title));
+}
+
+namespace {
+// Desktops where a program's windows go where the compositor puts them.
+bool PositionsAreTheDesktops() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+}  // namespace
+
+std::optional<WindowPlacement> QtWindows::Placement(WindowId window) {
+    QWidget* widget = TopLevel(window);
+    if (!widget) return std::nullopt;
+    WindowPlacement p;
+    p.maximized = widget->isMaximized();
+    // The client area of the normal state: a maximised or full-screen window keeps it aside.
+    QRect client = widget->isMaximized() || widget->isFullScreen() ? widget->normalGeometry()
+                                                                   : widget->geometry();
+    if (!client.isValid()) client = widget->geometry();
+    p.normal = {client.left(), client.top(), client.left() + client.width(),
+                client.top() + client.height()};
+    p.hasPosition = !PositionsAreTheDesktops();
+    return p;
+}
+
+void QtWindows::SetPlacement(WindowId window, const WindowPlacement& placement) {
+    QWidget* widget = TopLevel(window);
+    if (!widget || widget->isVisible() || placement.normal.Empty()) return;
+    QRect area(placement.normal.left, placement.normal.top, placement.normal.Width(),
+                placement.normal.Height());
+    // The screen the area mostly lies on, else the primary one; the area fits inside its free
+    // part, so a screen unplugged since the last run cannot leave the window out of reach.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    int best = 0;
+    for (const QScreen* s : QGuiApplication::screens()) {
+        const QRect common = s->availableGeometry().intersected(area);
+        if (common.width() * common.height() > best) {
+            best = common.width() * common.height();
+            screen = s;
+        }
+    }
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    area.setSize(area.size().boundedTo(room.size()).expandedTo(QSize(160, 160)));
+    if (area.right() > room.right()) area.moveRight(room.right());
+    if (area.bottom() > room.bottom()) area.moveBottom(room.bottom());
+    if (area.left() < room.left()) area.moveLeft(room.left());
+    if (area.top() < room.top()) area.moveTop(room.top());
+    if (placement.hasPosition && !PositionsAreTheDesktops())
+        widget->setGeometry(area);
+    else
+        widget->resize(area.size());
+    if (placement.maximized) widget->setWindowState(widget->windowState() | Qt::WindowMaximized);
 }
 
 bool QtWindows::IsForeground(WindowId window) {

@@ -21,7 +21,12 @@
 //  [X] SIGTERM, SIGINT and SIGHUP close every window through kDestroy (QuitOnSignals), caught
 //      from the very start of the program (CatchQuitSignals).
 //  [X] The desktop session ending sends kEndSession to every top-level window.
-//  [ ] Mouse wheel over the text, pen move and pen up: the program uses taps only.
+//  [X] Mouse wheel and touchpad: kMouseWheel over the window and its scroll bars (a bar
+//      leaves the turn to the window), with Ctrl; Ctrl with other keys sets kKeyControl.
+//  [X] Title, placement (frame, maximised; no position where the compositor places windows)
+//      and a first size that suits reading on the screen.
+//  [X] Drawing at the screen's device pixel ratio; a move to another screen redraws.
+//  [ ] Pen move and pen up: the program uses taps only.
 #pragma once
 
 #include <QImage>
@@ -80,6 +85,9 @@ class QtWindows final : public Windows {
     void SetFullScreen(WindowId window, bool on) override;
     void BringToFront(WindowId window) override;
     bool IsForeground(WindowId window) override;
+    void SetTitle(WindowId window, const std::u16string& title) override;
+    std::optional<WindowPlacement> Placement(WindowId window) override;
+    void SetPlacement(WindowId window, const WindowPlacement& placement) override;
     void PostQuit(int exitCode) override;
     int RunMessageLoop() override;
 

@@ -1,6 +1,7 @@
 #include "tests/app/reader_fixture.h"
 
 #include "dialogs/about_dialog.h"
+#include "platform/utf.h"
 
 namespace vaelo::testing {
 namespace {
@@ -42,6 +43,20 @@ TEST_F(ReaderTest, ClosingTheAboutBoxAlsoReleasesTheFont) {
     platform_.dialogs.AddScript([&](platform::WindowId) {});
     EXPECT_EQ(AboutDialog(Reader().mainWindow), 2);
     for (const auto& line : platform_.log.lines) EXPECT_FALSE(line.starts_with("Leaked")) << line;
+}
+
+TEST_F(ReaderTest, WithoutABrowserTheAddressIsShownInAMessage) {
+    Start();
+    platform::Services without = platform::Current();
+    without.shell = nullptr;  // nothing on the desktop takes an address
+    const platform::Services previous = platform::Install(without);
+    Command(129);
+    platform::Install(previous);
+    const std::string address = ToUtf8(UpdateAddress(kProductPath));
+    const auto& shown = platform_.messageBoxes.Log();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("No web browser could be started"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find(address), std::string::npos) << shown[0];
 }
 
 TEST(UpdateCheck, AddressNamesProductAndVersion) {

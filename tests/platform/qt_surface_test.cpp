@@ -254,5 +254,71 @@ TEST_F(QtSurfaceTest, SavesASample) {
     EXPECT_TRUE(c.dc.Image().save(QString::fromStdString(path), "PNG")) << path;
 }
 
+TEST_F(QtSurfaceTest, DrawsAtTheDevicePixelRatioInLogicalPixels) {
+    // One line of text and a one-pixel rule at ratio 1, 1.5 and 2: the program's sizes and
+    // measurements stay the same, the image holds ratio² as many pixels.
+    const std::u16string s = u"םולש רפס 42";
+    struct Drawn {
+        QImage image;
+        int width = 0;
+    };
+    auto draw = [&](double ratio) {
+        QtSurface dc(160, 40, ratio);
+        GdiObject font(dc, dc.CreateFont(u"", 20, kWeightNormal));
+        SelectScope keep(dc, font.Get());
+        dc.SetBackgroundMode(BackgroundMode::Transparent);
+        dc.TextOut({10, 5}, s.data(), int(s.size()));
+        dc.FillRect({0, 35, 160, 36}, dc.GetStockBrush(StockBrush::Black));
+        EXPECT_EQ(dc.Width(), 160);
+        EXPECT_EQ(dc.Height(), 40);
+        return Drawn{dc.Image(), dc.TextExtent(s.data(), int(s.size())).cx};
+    };
+    const Drawn one = draw(1), half = draw(1.5), two = draw(2);
+    EXPECT_EQ(one.width, two.width) << "measured widths follow the logical size only";
+    EXPECT_EQ(one.width, half.width);
+    EXPECT_EQ(half.image.size(), QSize(240, 60));
+    ASSERT_EQ(two.image.size(), QSize(320, 80));
+    EXPECT_EQ(two.image.devicePixelRatio(), 2.0);
+
+    // The ink at ratio 2 covers the same logical area, within a pixel.
+    const Ink a = InkOf(one.image.copy(0, 0, 160, 34));
+    const Ink b = InkOf(two.image.copy(0, 0, 320, 68));
+    ASSERT_FALSE(a.Empty());
+    ASSERT_FALSE(b.Empty());
+    EXPECT_NEAR(b.left / 2, a.left, 1);
+    EXPECT_NEAR(b.right / 2, a.right, 1);
+    EXPECT_NEAR(b.top / 2, a.top, 1);
+    EXPECT_NEAR(b.bottom / 2, a.bottom, 1);
+    // The rule is two device rows, whole.
+    EXPECT_EQ(two.image.pixel(5, 70), qRgb(0, 0, 0));
+    EXPECT_EQ(two.image.pixel(5, 71), qRgb(0, 0, 0));
+    EXPECT_EQ(two.image.pixel(5, 69), kWhitePixel);
+
+    // Not the ratio-1 page enlarged: some 2 × 2 block of the text holds two different pixels.
+    int mixedBlocks = 0;
+    for (int y = 0; y + 1 < 68; y += 2)
+        for (int x = 0; x + 1 < 320; x += 2) {
+            const QRgb p = two.image.pixel(x, y);
+            if (two.image.pixel(x + 1, y) != p || two.image.pixel(x, y + 1) != p ||
+                two.image.pixel(x + 1, y + 1) != p)
+                ++mixedBlocks;
+        }
+    EXPECT_GT(mixedBlocks, 20);
+    QImage doubled = one.image.scaled(320, 80);
+    doubled.setDevicePixelRatio(2);
+    EXPECT_FALSE(doubled.convertToFormat(QImage::Format_RGB32) == two.image);
+}
+
+TEST_F(QtSurfaceTest, AResizeKeepsTheRatioUnlessGivenAnother) {
+    QtSurface dc(50, 20, 2);
+    dc.Resize(60, 30);
+    EXPECT_EQ(dc.Image().size(), QSize(120, 60));
+    dc.Resize(60, 30, 1.5);
+    EXPECT_EQ(dc.Image().size(), QSize(90, 45));
+    EXPECT_EQ(dc.Width(), 60);
+    dc.Resize(10, 10, -3);  // no usable ratio: the one in force stays
+    EXPECT_EQ(dc.Ratio(), 1.5);
+}
+
 }  // namespace
 }  // namespace vaelo::platform::qt

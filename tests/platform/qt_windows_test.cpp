@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -29,6 +30,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/desktop.h"
 #include "app/settings.h"
 #include "app/reader_state.h"
 #include "app/startup.h"
@@ -40,6 +42,8 @@
 #include "platform/qt/qt_menus.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_surface.h"
+#include "content/letter_code.h"
+#include "view/scroll.h"
 #include "platform/ui_resources.h"
 #include "tests/app/reader_fixture.h"
 #include "tests/platform/qt_test_app.h"
@@ -242,7 +246,7 @@ TEST_F(QtWindowsTest, WindowMessagesAndKeptSurface) {
     QTest::keyClick(widget, Qt::Key_Right);
     QTest::keyClick(widget, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(Record().Of(msg::kKeyDown),
-              (std::vector<unsigned>{key::kPageDown, key::kRight, 'Q'}));
+              (std::vector<unsigned>{key::kPageDown, key::kRight, 'Q' | kKeyControl}));
     const QImage shown = widget->grab().toImage();
     EXPECT_EQ(shown.pixelColor(20, 30), QColor(Qt::red));
     EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::white));
@@ -372,16 +376,18 @@ TEST_F(QtWindowsTest, MenuBarFormsCommandsAndChecks) {
         EXPECT_EQ(menus.GetCheck(w, 412), false);
         EXPECT_TRUE(menus.ItemOf(w, 413)->actionGroup() != nullptr);  // shown as a radio mark
 
-        // The shortcut text is a label: Ctrl+Q reaches the handler as a plain key, not Exit.
+        // A key the menu shows carries its item out: Ctrl+Q is Exit and F3 Search Again, as
+        // commands, not keys.
         QAction* exit = menus.ItemOf(w, 40005);
         EXPECT_TRUE(exit->text().endsWith("\tCtrl+Q"));
-        EXPECT_TRUE(exit->shortcut().isEmpty());
+        EXPECT_EQ(exit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
         Record().messages.clear();
         QTest::keyClick(windows.Widget(w), Qt::Key_Q, Qt::ControlModifier);
         QTest::keyClick(windows.Widget(w), Qt::Key_F3);
+        QTest::keyClick(windows.Widget(w), Qt::Key_Down);  // the window's own key stays a key
         QTest::qWait(50);
-        EXPECT_TRUE(Record().Of(msg::kCommand).empty());
-        EXPECT_EQ(Record().Of(msg::kKeyDown), (std::vector<unsigned>{'Q', 114}));
+        EXPECT_EQ(Record().Of(msg::kCommand), (std::vector<unsigned>{40005, 117}));
+        EXPECT_EQ(Record().Of(msg::kKeyDown), (std::vector<unsigned>{key::kDown}));
 
         if (!shellForm) {
             menus.CheckRadio(w, 401, 434, 412);
@@ -514,15 +520,24 @@ TEST_F(QtWindowsTest, ModalDialogFromATemplate) {
 TEST_F(QtWindowsTest, AboutBoxScreenshot) {
     const WindowId owner = ShownWindow();
     Rect link;
+    std::vector<std::pair<QString, bool>> texts;  // each static text, and whether it fits
     QTimer::singleShot(0, [&] {
         QWidget* d = QApplication::activeModalWidget();
         if (!d) return;
         for (WindowId id = 1; id < 1000; ++id)
             if (windows.Widget(id) == d) link = dialogs.ItemRect(dialogs.Item(id, 1025));
         d->grab().save(QString::fromStdString(OutputPath("qt_about_box.png")));
+        // Every text shows whole on its one line, in the font the dialog has.
+        for (const QLabel* label : d->findChildren<QLabel*>()) {
+            if (label->text().isEmpty()) continue;
+            const QString text = label->text().remove(QStringLiteral("<u>")).remove(QStringLiteral("</u>"));
+            texts.push_back({text, label->width() >= label->fontMetrics().horizontalAdvance(text)});
+        }
         QTest::keyClick(d, Qt::Key_Return);  // the OK button
     });
     EXPECT_EQ(dialogs.RunModal(103, owner, AboutDialogProc, 0), 1);
+    ASSERT_FALSE(texts.empty());
+    for (const auto& [text, whole] : texts) EXPECT_TRUE(whole) << text.toStdString();
     // The link button was sized to its text by the handler: about the text's width, 8 units tall
     // or more.
     EXPECT_GT(link.Width(), 40);
@@ -628,6 +643,106 @@ TEST(ReaderOnQt, StartsPagesAndEndsInOrder) {
     EXPECT_GT(topAfter, 0);
     EXPECT_EQ(headless.settings.Read(kProgramKey, "LastPosition"),
               SettingValue::Number(static_cast<std::uint32_t>(topAfter)));
+    Install(previous);
+    ResetReader();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// What a desktop user does with the reader on the Qt windows: the wheel over the bottom pane,
+// a touchpad's small turns, Ctrl with the wheel, a resize, the title, and Ctrl+Q.
+TEST(ReaderOnQt, WheelTextSizeResizeTitleAndCtrlQ) {
+    testing::QtTestApp();
+    headless::HeadlessPlatform headless;
+    std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::uint8_t>> book;
+    for (int n = 1; n <= 260; ++n)
+        book[{10, static_cast<std::uint16_t>(1000 + n)}] =
+            vaelo::testing::ArticleResource(vaelo::testing::DemoArticle(n, n % 2 ? 40 : 25));
+    ResourceContainer ui = UiResources();
+    for (const auto& e : ui.Entries()) book[{e.type, e.id}] = {e.bytes.begin(), e.bytes.end()};
+    ContainerResources resources(*ResourceContainer::Own(WriteResourceContainer(book), nullptr));
+    QtSystem system;
+    QtWindows windows;
+    QtMenus menus{windows};
+    QtDialogs dialogs{windows};
+    Services s = Current();
+    s.resources = &resources;
+    s.system = &system;
+    s.windows = &windows;
+    s.menus = &menus;
+    s.dialogs = &dialogs;
+    const Services previous = Install(s);
+
+    auto wheel = [&](QWidget* widget, QPoint at, int turn, Qt::KeyboardModifiers keys = {}) {
+        QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, turn), Qt::NoButton, keys,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget, &event);
+    };
+    const int lines = QApplication::wheelScrollLines();
+    struct Seen {
+        int bottomAfterNotch = -1, bottomAfterTouchpad = -1;
+        bool bottomActive = false;
+        int sizeAfterCtrlWheel = 0;
+        std::optional<std::uint16_t> topBefore, topNarrow, topBack;
+        int rowBefore = -1, rowNarrow = -1;
+        QString title;
+        int exitRow = -1;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        vaelo::ReaderState& r = vaelo::Reader();
+        QWidget* widget = windows.Widget(r.mainWindow);
+        if (!widget || !r.mainView || !r.bottomView) return windows.PostQuit(3);
+        QApplication::setActiveWindow(widget);
+        const QPoint overBottom(40, r.bottomView->top + 10);
+        wheel(widget, overBottom, -120);  // one notch towards the user
+        seen.bottomAfterNotch = r.bottomView->topRow;
+        seen.bottomActive = r.activeView == r.bottomView.get();
+        for (int i = 0; i < 4; ++i) wheel(widget, overBottom, -30);  // a touchpad: a notch in all
+        seen.bottomAfterTouchpad = r.bottomView->topRow;
+
+        wheel(widget, QPoint(40, 40), 120, Qt::ControlModifier);
+        seen.sizeAfterCtrlWheel = r.fontSpec.fontSize;
+
+        vaelo::view::ScrollView(r.mainView.get(), 25, false, true);
+        seen.topBefore = vaelo::TopCharacter(*r.mainView);
+        seen.rowBefore = r.mainView->topRow;
+        const QSize size = widget->size();
+        const int narrow = size.width() / 2;
+        widget->resize(narrow, size.height());
+        PumpUntil([&] { return r.lastClientSize.cx == narrow; });
+        seen.topNarrow = vaelo::TopCharacter(*r.mainView);
+        seen.rowNarrow = r.mainView->topRow;
+        widget->resize(size);
+        PumpUntil([&] { return r.lastClientSize.cx == size.width(); });
+        seen.topBack = vaelo::TopCharacter(*r.mainView);
+
+        seen.title = widget->windowTitle();
+        seen.exitRow = r.mainView->topRow;
+        QTest::keyClick(widget, Qt::Key_Q, Qt::ControlModifier);
+        // Ctrl+Q ends the loop; without it the test ends the loop itself, and fails below.
+        QTimer::singleShot(1500, [&] {
+            if (vaelo::Reader().mainWindow != kNoWindow && !vaelo::Reader().shutDownDone)
+                windows.PostQuit(4);
+        });
+    });
+    EXPECT_EQ(RunReader({}), 0) << "Ctrl+Q did not end the reader";
+    EXPECT_EQ(seen.bottomAfterNotch, lines);
+    EXPECT_TRUE(seen.bottomActive);
+    EXPECT_EQ(seen.bottomAfterTouchpad, 2 * lines);
+    EXPECT_EQ(seen.sizeAfterCtrlWheel, vaelo::SteppedTextSize(0, 1));
+    ASSERT_TRUE(seen.topBefore);
+    ASSERT_TRUE(seen.topNarrow);
+    EXPECT_LE(*seen.topNarrow, *seen.topBefore) << "the narrow top line holds the character";
+    EXPECT_GT(seen.rowNarrow, seen.rowBefore) << "narrower lines: more rows above the same text";
+    EXPECT_EQ(seen.topBack, seen.topBefore);
+    std::u16string pageTitle;
+    for (char c : std::string("abg 1")) pageTitle += vaelo::content::DisplayCode(static_cast<std::uint8_t>(c), 1488);
+    EXPECT_TRUE(seen.title.startsWith(QString::fromStdU16String(pageTitle))) << seen.title.toStdString();
+    EXPECT_TRUE(seen.title.endsWith(QStringLiteral(" - Vaelo"))) << seen.title.toStdString();
+    EXPECT_EQ(headless.settings.Read(kProgramKey, "LastPosition"),
+              SettingValue::Number(static_cast<std::uint32_t>(seen.exitRow)));
+    EXPECT_EQ(headless.settings.Read(kProgramKey, "FontSize"),
+              SettingValue::Number(static_cast<std::uint32_t>(vaelo::SteppedTextSize(0, 1))));
+    EXPECT_TRUE(headless.settings.Read(vaelo::kDesktopKey, "WindowWidth"));
     Install(previous);
     ResetReader();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,0 +1,245 @@
+#include "app/desktop.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/panes.h"
+#include "app/reader_state.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "content/document.h"
+#include "content/letter_code.h"
+#include "platform/platform.h"
+#include "view/scroll.h"
+
+namespace vaelo {
+namespace {
+
+constexpr int kNotch = 120;
+
+bool BottomPaneShown() {
+    const ReaderState& s = Reader();
+    return s.bottomView && s.bottomSection != 1;
+}
+
+// The pane whose band of rows holds y: the bottom pane from its red line down.
+view::TextView* PaneAt(int y) {
+    ReaderState& s = Reader();
+    if (BottomPaneShown() && y >= s.bottomRect.top - 3) return s.bottomView.get();
+    return s.mainView.get();
+}
+
+void MakeActive(view::TextView* pane) {
+    ReaderState& s = Reader();
+    s.activeView = pane;
+    s.activeScrollBar = pane == s.bottomView.get() ? s.bottomScrollBar : s.mainScrollBar;
+}
+
+// Adds a turn to a remainder and takes out the whole units it now holds; a turn the other way
+// drops what was left of the last one.
+int TakeWhole(int& remainder, int turn, int unit) {
+    if (remainder != 0 && (remainder > 0) != (turn > 0)) remainder = 0;
+    remainder += turn;
+    const int whole = remainder / unit;
+    remainder -= whole * unit;
+    return whole;
+}
+
+}  // namespace
+
+void OnWheel(platform::WindowId window, std::uintptr_t value, std::intptr_t extra) {
+    ReaderState& s = Reader();
+    const int turn = platform::WheelTurn(value);
+    if (turn == 0 || !s.mainView) return;
+    if (value & platform::kWheelControl) {
+        if (const int steps = TakeWhole(s.wheel.size, turn, kNotch)) StepTextSize(window, steps);
+        return;
+    }
+    const int y = static_cast<int>((static_cast<std::uintptr_t>(extra) >> 16) & 0xFFFF);
+    view::TextView* pane = PaneAt(y);
+    if (pane != s.wheel.pane) s.wheel = {0, s.wheel.size, pane};
+    MakeActive(pane);
+    auto* system = platform::Current().system;
+    const int lines = std::clamp(system ? system->WheelScrollLines() : 3, 1, 100);
+    // A turn away from the user goes towards the start.
+    const int rows = -TakeWhole(s.wheel.rows, turn * lines, kNotch);
+    if (rows != 0 && view::ScrollView(pane, rows, false, true) == view::kScrollMoved)
+        RequestRepaint(window, pane == s.mainView.get() ? RepaintMainErased : RepaintBottomErased);
+    UpdateScrollBar(s.activeScrollBar);
+}
+
+std::int32_t SteppedTextSize(std::int32_t fontSize, int steps) {
+    const int now = fontSize == 0 ? kDefaultTextSize : std::min(std::abs(fontSize), kLargestTextSize * 4);
+    // Two pixels a step on small text, about a tenth of the size on large text.
+    int size = now;
+    for (int i = 0; i < std::abs(steps); ++i) {
+        const int step = std::max(2, size / 10);
+        size += steps > 0 ? step : -step;
+    }
+    size = std::clamp(size, kSmallestTextSize, kLargestTextSize);
+    return fontSize < 0 ? -size : size;
+}
+
+bool StepTextSize(platform::WindowId window, int steps) {
+    ReaderState& s = Reader();
+    const std::int32_t next = SteppedTextSize(s.fontSpec.fontSize, steps);
+    const std::int32_t now = s.fontSpec.fontSize == 0 ? kDefaultTextSize : s.fontSpec.fontSize;
+    if (next == now) return false;
+    s.fontSpec.fontSize = next;
+    {
+        PlaceKeeper keep;
+        if (s.mainView) view::SetViewFontSpec(s.mainView.get(), &s.fontSpec);
+        if (s.bottomView) view::SetViewFontSpec(s.bottomView.get(), &s.fontSpec);
+    }
+    RequestRepaint(window, RepaintAll);
+    return true;
+}
+
+std::optional<std::uint16_t> TopCharacter(const view::TextView& v) {
+    if (!v.lines) return std::nullopt;
+    int row = 0;
+    for (std::uint32_t i = 0; !view::IsTableEnd(v.lines[i]); ++i) {
+        const view::ViewLine& line = v.lines[i];
+        if (row >= v.topRow) return line.textOffset;
+        row += view::HasBlankAfter(line) ? 2 : 1;
+    }
+    return std::nullopt;
+}
+
+void ShowAtTop(view::TextView& v, std::uint16_t offset) {
+    if (!v.lines) return;
+    // The last line starting at or before the offset holds it; lines go in document order.
+    int row = 0, found = -1;
+    for (std::uint32_t i = 0; !view::IsTableEnd(v.lines[i]); ++i) {
+        const view::ViewLine& line = v.lines[i];
+        if (line.textOffset > offset) break;
+        found = row;
+        row += view::HasBlankAfter(line) ? 2 : 1;
+    }
+    // Past maxTopRow when need be, as a step down may end there: the character stays on top.
+    if (found >= 0) v.topRow = static_cast<std::uint16_t>(std::min<int>(found, v.rowCount));
+}
+
+namespace {
+
+view::TextView* Pane(int i) {
+    ReaderState& s = Reader();
+    return i == 0 ? s.mainView.get() : s.bottomView.get();
+}
+
+}  // namespace
+
+PlaceKeeper::PlaceKeeper() {
+    ReaderState& s = Reader();
+    if (s.lastClientSize.cx == 0 && s.lastClientSize.cy == 0) return;
+    for (int i = 0; i < 2; ++i) {
+        const view::TextView* v = Pane(i);
+        if (!v) continue;
+        const ReaderState::KeptPlace& kept = s.kept[i];
+        if (kept.document && kept.document == v->document.data() && kept.row == v->topRow)
+            anchor_[i] = kept.offset;  // not moved since the last new layout
+        else
+            anchor_[i] = TopCharacter(*v);
+    }
+}
+
+PlaceKeeper::~PlaceKeeper() {
+    ReaderState& s = Reader();
+    bool kept = false;
+    for (int i = 0; i < 2; ++i) {
+        view::TextView* v = Pane(i);
+        if (!v || !anchor_[i]) continue;
+        ShowAtTop(*v, *anchor_[i]);
+        s.kept[i] = {*anchor_[i], v->topRow, v->document.data()};
+        kept = true;
+    }
+    if (kept) UpdateScrollBars();
+}
+
+namespace {
+
+std::optional<std::int32_t> ReadDesktopNumber(const char* name) {
+    auto* store = platform::Current().settings;
+    if (!store) return std::nullopt;
+    auto v = store->Read(kDesktopKey, name);
+    if (!v || v->type != platform::ValueType::Number) return std::nullopt;
+    return static_cast<std::int32_t>(v->number);
+}
+
+void WriteDesktopNumber(const char* name, std::int32_t n) {
+    if (auto* store = platform::Current().settings)
+        store->Write(kDesktopKey, name, platform::SettingValue::Number(static_cast<std::uint32_t>(n)));
+}
+
+}  // namespace
+
+void RestoreWindowPlacement(platform::WindowId window) {
+    const auto left = ReadDesktopNumber("WindowLeft"), top = ReadDesktopNumber("WindowTop");
+    const auto width = ReadDesktopNumber("WindowWidth"), height = ReadDesktopNumber("WindowHeight");
+    if (!width || !height || *width <= 0 || *height <= 0 || *width > 65535 || *height > 65535) return;
+    platform::WindowPlacement p;
+    p.hasPosition = left && top;
+    const int x = left.value_or(0), y = top.value_or(0);
+    p.normal = {x, y, x + *width, y + *height};
+    p.maximized = ReadDesktopNumber("WindowMaximized").value_or(0) != 0;
+    platform::Current().windows->SetPlacement(window, p);
+}
+
+void SaveWindowPlacement(platform::WindowId window) {
+    auto* windows = platform::Current().windows;
+    if (!windows || window == platform::kNoWindow) return;
+    const auto p = windows->Placement(window);
+    if (!p || p->normal.Empty()) return;
+    // A full-screen run keeps the place the window had before.
+    if (Reader().options.fullScreen) return;
+    if (p->hasPosition) {
+        WriteDesktopNumber("WindowLeft", p->normal.left);
+        WriteDesktopNumber("WindowTop", p->normal.top);
+    }
+    WriteDesktopNumber("WindowWidth", p->normal.Width());
+    WriteDesktopNumber("WindowHeight", p->normal.Height());
+    WriteDesktopNumber("WindowMaximized", p->maximized ? 1 : 0);
+}
+
+void DrawActiveMark() {
+    ReaderState& s = Reader();
+    const int g = static_cast<int>(s.options.surroundingGutter);
+    // Only between two panes is there a choice to show, and only a margin has room for it.
+    if (!s.surface || !s.mainView || !BottomPaneShown() || g < 3) return;
+    const view::TextView* active = s.activeView ? s.activeView : s.mainView.get();
+    platform::Surface& dc = *s.surface;
+    auto bar = [&](const view::TextView& v, int top, int bottom, Color paper) {
+        platform::GdiObject brush(dc, dc.CreateSolidBrush(&v == active ? kActiveMarkColor : paper));
+        dc.FillRect({v.left - g, top, v.left - g + 2, bottom}, brush.Get());
+    };
+    bar(*s.mainView, s.mainView->top, s.mainView->top + s.mainView->height, kWhite);
+    bar(*s.bottomView, s.bottomRect.top, s.bottomRect.bottom, kBottomPaneColor);
+}
+
+std::u16string PageCaption() {
+    const std::u16string program(kWindowTitle, kWindowTitle + std::char_traits<char>::length(kWindowTitle));
+    const ReaderState& s = Reader();
+    if (!s.mainView || !s.mainView->document) return program;
+    const content::Document& doc = s.mainView->document;
+    const content::TitleRecords titles = content::FindTitleRecords(doc.data(), doc.length);
+    const auto& first = titles.first ? titles.first : titles.second;
+    if (!first || first->textLength == 0) return program;
+    // The caption is laid out by the desktop, right to left where it must: the title goes in
+    // reading order, in Unicode letters whatever the font's letter base.
+    platform::HeapArray<char16_t> owned;
+    const char16_t* text = content::ConvertLetterCode(doc.data() + first->textOffset, nullptr, first->textLength,
+                                                      content::LetterOptions{content::kBaseUnicode, false}, &owned);
+    if (!text) return program;
+    std::u16string title(text);
+    while (!title.empty() && title.back() == u' ') title.pop_back();
+    while (!title.empty() && title.front() == u' ') title.erase(0, 1);
+    if (title.empty()) return program;
+    return title + u" - " + program;
+}
+
+void UpdateTitle(platform::WindowId window) {
+    if (auto* windows = platform::Current().windows; windows && window != platform::kNoWindow)
+        windows->SetTitle(window, PageCaption());
+}
+
+}  // namespace vaelo

@@ -1,0 +1,71 @@
+// What a reader on a desktop adds to the main window: the mouse wheel and touchpad, the text
+// size on Ctrl with the wheel or the plus and minus keys, each pane's place kept across a new
+// layout, the window's place kept between runs, and a title that names the page.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/window.h"
+#include "view/text_view.h"
+
+namespace vaelo {
+
+// The key of the desktop's own values in the settings file, beside the program's values.
+inline constexpr const char* kDesktopKey = "Software\\Tarvenco\\Vaelo\\Desktop";
+
+// Text sizes the plus and minus steps move between, in pixels.
+constexpr int kSmallestTextSize = 8;
+constexpr int kLargestTextSize = 96;
+// What a stored size of 0 (the platform's default) counts as when it is stepped.
+constexpr int kDefaultTextSize = 16;
+
+// kMouseWheel: scrolls the pane under the pointer by rows and makes it the active pane; with
+// Ctrl, steps the text size. Turns smaller than a row add up until they make one.
+void OnWheel(platform::WindowId window, std::uintptr_t value, std::intptr_t extra);
+
+// Steps the text size by `steps` (positive: larger), both panes keeping their places; the new
+// size is the one saved at exit, as a size chosen in the font dialog is. False when the size
+// was already at its end.
+bool StepTextSize(platform::WindowId window, int steps);
+// The size `steps` away from a stored FontSize (0: the platform's default; a negative size
+// is a character height and stays negative).
+std::int32_t SteppedTextSize(std::int32_t fontSize, int steps);
+
+// The character at the top of a view: the first byte of its first visible line, or nothing
+// when the view shows no line.
+std::optional<std::uint16_t> TopCharacter(const view::TextView& view);
+// Makes the line that holds `offset` the top row, in the view's present layout.
+void ShowAtTop(view::TextView& view, std::uint16_t offset);
+
+// For the scope of a new layout (a resize, a new font), keeps the character at the top of
+// each pane on its top row. Before the panes' first real layout there is nothing to keep: the
+// stored rows are meant for that layout.
+class PlaceKeeper {
+  public:
+    PlaceKeeper();
+    ~PlaceKeeper();
+    PlaceKeeper(const PlaceKeeper&) = delete;
+    PlaceKeeper& operator=(const PlaceKeeper&) = delete;
+
+  private:
+    std::optional<std::uint16_t> anchor_[2];  // main, bottom
+};
+
+// The window's place from the desktop key onto a window that is not shown yet; nothing on a
+// first start (the backend's first size stands).
+void RestoreWindowPlacement(platform::WindowId window);
+// Writes the window's place under the desktop key (at exit, with the program's values).
+void SaveWindowPlacement(platform::WindowId window);
+
+// A soft blue bar in the margin beside the pane the keys scroll, when both panes show and
+// the margin has room for it; the other pane's margin is cleared.
+constexpr Color kActiveMarkColor = 0x00D8B89C;
+void DrawActiveMark();
+
+// "<title of the page> - Vaelo", or "Vaelo" for a page without a title.
+std::u16string PageCaption();
+void UpdateTitle(platform::WindowId window);
+
+}  // namespace vaelo

@@ -1,0 +1,145 @@
+// The wheel, the text size steps, the place kept across a new layout and the hidden bottom
+// pane, on the headless backend.
+#include "app/desktop.h"
+
+#include "app/reader_state.h"
+#include "app/settings.h"
+#include "tests/app/reader_fixture.h"
+#include "view/scroll.h"
+
+namespace vaelo::testing {
+namespace {
+
+using platform::PackPoint;
+using platform::PackWheel;
+
+class DesktopTest : public ReaderTest {
+  protected:
+    void Wheel(int turn, int y, bool control = false) {
+        Send(platform::msg::kMouseWheel, PackWheel(turn, control), PackPoint(20, y));
+    }
+    int BottomY() const { return Reader().bottomView->top + 5; }
+    int MainY() const { return Reader().mainView->top + 5; }
+};
+
+TEST_F(DesktopTest, TheWheelScrollsThePaneUnderThePointerByRowsAndMakesItActive) {
+    Start();
+    ReaderState& s = Reader();
+    Wheel(-120, BottomY());  // a notch towards the user: three rows down
+    EXPECT_EQ(s.bottomView->topRow, 3);
+    EXPECT_EQ(s.mainView->topRow, 0);
+    EXPECT_EQ(s.activeView, s.bottomView.get());
+    EXPECT_EQ(s.activeScrollBar, s.bottomScrollBar);
+    Wheel(120, MainY());  // at the top already: nothing moves, but the pane is active now
+    EXPECT_EQ(s.mainView->topRow, 0);
+    EXPECT_EQ(s.activeView, s.mainView.get());
+
+    // A touchpad's small turns add up to whole rows: 5 × 24 is one notch.
+    for (int i = 0; i < 4; ++i) Wheel(-24, MainY());
+    EXPECT_EQ(s.mainView->topRow, 2);  // 4 × 72 of the 120 a row needs
+    Wheel(-24, MainY());
+    EXPECT_EQ(s.mainView->topRow, 3);
+    // A turn the other way drops what was left of the last one.
+    Wheel(-60, MainY());  // 180: one row, 60 left
+    EXPECT_EQ(s.mainView->topRow, 4);
+    Wheel(40, MainY());  // 120 up from nothing, not 60
+    EXPECT_EQ(s.mainView->topRow, 3);
+}
+
+TEST_F(DesktopTest, CtrlWithTheWheelOrPlusAndMinusStepsTheTextSizeThatIsSaved) {
+    Start();
+    ReaderState& s = Reader();
+    Wheel(120, MainY(), true);
+    EXPECT_EQ(s.fontSpec.fontSize, 18);
+    EXPECT_EQ(s.mainView->fontSpec.fontSize, 18);
+    EXPECT_EQ(s.bottomView->fontSpec.fontSize, 18);
+    EXPECT_EQ(s.mainView->topRow, 0) << "Ctrl with the wheel scrolls nothing";
+    Key(platform::key::kPlus | platform::kKeyControl);
+    EXPECT_EQ(s.fontSpec.fontSize, 20);
+    Key(platform::key::kMinus | platform::kKeyControl);
+    Key(platform::key::kMinus);  // without Ctrl: nothing
+    EXPECT_EQ(s.fontSpec.fontSize, 18);
+    Command(40005);
+    EXPECT_EQ(platform_.settings.Read(kProgramKey, "FontSize"), platform::SettingValue::Number(18));
+}
+
+TEST(TextSizeSteps, StayInRangeAndKeepTheSign) {
+    struct Case {
+        std::int32_t from;
+        int steps;
+        std::int32_t to;
+    };
+    const Case cases[] = {
+        {0, 1, 18},   {0, -1, 14},  {-20, 1, -22}, {8, -1, 8},   {96, 1, 96},
+        {40, 1, 44},  {44, -1, 40}, {16, 3, 22},   {500, -1, 96}, {9, -1, 8},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SteppedTextSize(c.from, c.steps), c.to) << c.from << " by " << c.steps;
+}
+
+// The line on the top row of the view holds the document offset.
+bool OnTopRow(const view::TextView& v, std::uint16_t offset) {
+    int row = 0;
+    for (std::uint32_t i = 0; !view::IsTableEnd(v.lines[i]); ++i) {
+        const view::ViewLine& line = v.lines[i];
+        if (row >= v.topRow) {
+            const view::ViewLine& next = v.lines[i + 1];
+            return line.textOffset <= offset && (view::IsTableEnd(next) || offset < next.textOffset);
+        }
+        row += view::HasBlankAfter(line) ? 2 : 1;
+    }
+    return false;
+}
+
+TEST_F(DesktopTest, AResizeKeepsTheCharacterAtTheTopOfEachPane) {
+    Start();
+    ReaderState& s = Reader();
+    const Size size = s.lastClientSize;
+    view::ScrollView(s.mainView.get(), 30, false, true);
+    view::ScrollView(s.bottomView.get(), 7, false, true);
+    const auto mainTop = TopCharacter(*s.mainView), bottomTop = TopCharacter(*s.bottomView);
+    const int mainRow = s.mainView->topRow;
+    ASSERT_TRUE(mainTop && bottomTop);
+    Send(platform::msg::kSize, platform::PackSize(size.cx * 2, size.cy));
+    EXPECT_TRUE(OnTopRow(*s.mainView, *mainTop));
+    EXPECT_TRUE(OnTopRow(*s.bottomView, *bottomTop));
+    EXPECT_LT(s.mainView->topRow, mainRow);
+    // Narrower than at first, then back: the same line as before the first resize, not the
+    // start of the wide line that held its character.
+    Send(platform::msg::kSize, platform::PackSize(size.cx * 2 / 3, size.cy));
+    EXPECT_TRUE(OnTopRow(*s.mainView, *mainTop));
+    Send(platform::msg::kSize, platform::PackSize(size.cx, size.cy));
+    EXPECT_EQ(TopCharacter(*s.mainView), mainTop);
+    EXPECT_EQ(TopCharacter(*s.bottomView), bottomTop);
+    EXPECT_EQ(s.mainView->topRow, mainRow);
+    // After the pane moves, its new top is what is kept.
+    Key(platform::key::kDown);
+    const auto moved = TopCharacter(*s.mainView);
+    Send(platform::msg::kSize, platform::PackSize(size.cx * 2, size.cy));
+    EXPECT_TRUE(OnTopRow(*s.mainView, *moved));
+    // The character is kept even where it stands past the last full page, as a step down
+    // may leave it.
+    Send(platform::msg::kSize, platform::PackSize(size.cx, size.cy));
+    s.mainView->topRow = static_cast<std::uint16_t>(s.mainView->rowCount - 2);
+    const auto last = TopCharacter(*s.mainView);
+    ASSERT_TRUE(last);
+    Send(platform::msg::kSize, platform::PackSize(size.cx - 40, size.cy));
+    EXPECT_TRUE(OnTopRow(*s.mainView, *last));
+}
+
+TEST_F(DesktopTest, WithTheBottomPaneHiddenTheKeysScrollTheMainPane) {
+    Start();
+    ReaderState& s = Reader();
+    Wheel(-120, BottomY());
+    ASSERT_EQ(s.activeView, s.bottomView.get());
+    Command(401);  // "None"
+    Key(platform::key::kDown);
+    EXPECT_EQ(s.mainView->topRow, 1);
+    EXPECT_EQ(s.bottomView->topRow, 3);
+    // Nor does the wheel reach the hidden pane: the whole window is the main pane's.
+    Wheel(-120, BottomY());
+    EXPECT_EQ(s.mainView->topRow, 4);
+}
+
+}  // namespace
+}  // namespace vaelo::testing
