@@ -37,7 +37,6 @@ constexpr unsigned kCommand = 273;    // value: command id in the low 16 bits
 constexpr unsigned kVScroll = 277;    // value: code | thumb << 16; extra: the scroll bar
 constexpr unsigned kPenDown = 513;    // extra: x in the low 16 bits, y in the high 16 (to a
                                       // dialog: a press outside its buttons and edits)
-constexpr unsigned kPenDown = 513;    // extra: x in the low 16 bits, y in the high 16
 // The mouse wheel or a touchpad: value: kWheelControl when Ctrl is held, the turn in the high
 // 16 bits (signed; 120 a notch, away from the user positive; a touchpad sends small steps);
 // extra: the pointer in client coordinates, packed as for kPenDown.
