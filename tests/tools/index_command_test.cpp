@@ -113,6 +113,8 @@ TEST(IndexCheck, NamesTheOffsetOfEveryBadRecord) {
         {{0x01, 0x40, 0x81, 0x01, 'a', 0, 0x01, 0x80, 0x81, 0x01, 'b', 0, 0x02, 0x40, 0x81, 0x01, 'c', 0, 0,
           0, 0, 0, 0},
          "index record at offset 6: group 1 is not followed by an entry of a deeper level", false},
+        {{0x04, 0x40, 0x81, 0x01, 'a', 0, 0, 0, 0, 0, 0},
+         "index record at offset 0: link to article 4, a commentary; its page is article 3", true},
     };
     for (const Case& c : cases) {
         std::vector<std::string> warnings;

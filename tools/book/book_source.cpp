@@ -624,6 +624,16 @@ std::vector<std::string> IndexProblems(std::span<const std::uint8_t> list,
     if (entries.empty() || entries[0].title.empty())
         problems.push_back("the first record is missing or has an empty title: the index view refuses it");
     TreeProblems(entries, problems, nullptr, "");
+    // A link to a commentary is usable, but the main pane then shows the commentary and the
+    // bottom pane the page after it: a publisher almost always meant the page before.
+    if (warnings)
+        for (const IndexEntry& e : entries) {
+            const std::uint16_t article = index::KeyNumber(e.key);
+            if (index::IsLink(e.key) && article % 2 == 0 && article >= 2 && article <= content::kLastArticle)
+                warnings->push_back("index record at offset " + std::to_string(e.offset) + ": link to article " +
+                                    std::to_string(article) + ", a commentary; its page is article " +
+                                    std::to_string(article - 1));
+        }
     return problems;
 }
 
