@@ -7,6 +7,7 @@
 #include "app/reader_state.h"
 #include "app/settings.h"
 #include "app/startup.h"
+#include "clipboard/ltr_runs.h"
 #include "content/document.h"
 #include "content/letter_code.h"
 #include "platform/platform.h"
@@ -224,13 +225,18 @@ std::u16string PageCaption() {
     const content::TitleRecords titles = content::FindTitleRecords(doc.data(), doc.length);
     const auto& first = titles.first ? titles.first : titles.second;
     if (!first || first->textLength == 0) return program;
-    // The caption is laid out by the desktop, right to left where it must: the title goes in
-    // reading order, in Unicode letters whatever the font's letter base.
+    // The caption is laid out by the desktop, which reorders right-to-left text itself: the
+    // title goes in reading order, in Unicode letters whatever the font's letter base. The
+    // stored text is in display order, so it is turned around (brackets mirrored) and its
+    // numbers and Latin words turned back, as a copy to the clipboard does.
     platform::HeapArray<char16_t> owned;
-    const char16_t* text = content::ConvertLetterCode(doc.data() + first->textOffset, nullptr, first->textLength,
-                                                      content::LetterOptions{content::kBaseUnicode, false}, &owned);
+    const std::uint8_t* stored = doc.data() + first->textOffset;
+    const char16_t* text = content::ConvertLetterCode(stored, nullptr, first->textLength,
+                                                      content::LetterOptions{content::kBaseUnicode, true}, &owned);
     if (!text) return program;
     std::u16string title(text);
+    if (title.size() == first->textLength)
+        clipboard::RestoreLeftToRightRuns(stored, title.data(), static_cast<int>(title.size()));
     while (!title.empty() && title.back() == u' ') title.pop_back();
     while (!title.empty() && title.front() == u' ') title.erase(0, 1);
     if (title.empty()) return program;

@@ -1,6 +1,7 @@
 // The wheel, the text size steps, the place kept across a new layout and the hidden bottom
 // pane, on the headless backend.
 #include "app/desktop.h"
+#include "app/main_window.h"
 
 #include "app/reader_state.h"
 #include "app/settings.h"
@@ -21,6 +22,14 @@ class DesktopTest : public ReaderTest {
     int BottomY() const { return Reader().bottomView->top + 5; }
     int MainY() const { return Reader().mainView->top + 5; }
 };
+
+// The desktop lays the caption out itself, right to left where it must, so the page title goes
+// in reading order: the stored display order turned around, a number kept as it reads.
+TEST_F(DesktopTest, TheCaptionNamesThePageInReadingOrder) {
+    const platform::WindowId window = Start();
+    ASSERT_EQ(SwitchArticle(window, 17), 0);
+    EXPECT_EQ(PageCaption(), u"17 \u05D6\u05D1\u05D0 - Vaelo");  // stored "abg 17"
+}
 
 TEST_F(DesktopTest, TheWheelScrollsThePaneUnderThePointerByRowsAndMakesItActive) {
     Start();
