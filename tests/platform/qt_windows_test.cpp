@@ -734,8 +734,9 @@ TEST(ReaderOnQt, WheelTextSizeResizeTitleAndCtrlQ) {
     EXPECT_LE(*seen.topNarrow, *seen.topBefore) << "the narrow top line holds the character";
     EXPECT_GT(seen.rowNarrow, seen.rowBefore) << "narrower lines: more rows above the same text";
     EXPECT_EQ(seen.topBack, seen.topBefore);
+    // Stored "abg 1" in display order; the caption holds it in reading order.
     std::u16string pageTitle;
-    for (char c : std::string("abg 1")) pageTitle += vaelo::content::DisplayCode(static_cast<std::uint8_t>(c), 1488);
+    for (char c : std::string("1 gba")) pageTitle += vaelo::content::DisplayCode(static_cast<std::uint8_t>(c), 1488);
     EXPECT_TRUE(seen.title.startsWith(QString::fromStdU16String(pageTitle))) << seen.title.toStdString();
     EXPECT_TRUE(seen.title.endsWith(QStringLiteral(" - Vaelo"))) << seen.title.toStdString();
     EXPECT_EQ(headless.settings.Read(kProgramKey, "LastPosition"),
