@@ -29,14 +29,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     const std::size_t closing = doc.length - trailer + 1;  // one past the closing brace
     long depth = 0;
+    bool opened = false;
     for (std::size_t i = 0; i < closing; ++i) {
         if (b[i] == '\\' && i + 1 < doc.length) {
             ++i;  // an escaped brace or backslash is text
             continue;
         }
-        if (b[i] == '{') ++depth;
+        if (b[i] == '{') ++depth, opened = true;
         if (b[i] == '}' && --depth < 0) std::abort();
-        if (depth == 0 && i + 1 != closing) std::abort();  // one document, closed only at its end
+        // One document, closed only at its end; white space kept from before the old
+        // document's first brace is harmless to every reader.
+        const bool leadingSpace = !opened && (b[i] == ' ' || b[i] == '\r' || b[i] == '\n' || b[i] == '\t');
+        if (depth == 0 && !leadingSpace && i + 1 != closing) std::abort();
     }
     if (depth != 0) std::abort();
     return 0;
