@@ -100,7 +100,7 @@ std::int32_t SizeFromText(const std::u16string& text);
 // The decimal text of a number.
 std::u16string DecimalText(std::int32_t n);
 
-// Opening: remembers spec, sets a base of 0 to 1488 in spec itself (Cancel keeps that), fills
+// Opening: remembers the FontSpec it edits, sets a letter base of 0 there to 1488 (Cancel keeps that), fills
 // the sample, turns the base's radio button on, takes the families (stopping when the heap
 // fails), builds both lists and selects the stored face and size by prefix.
 void OpenFontChoice(FontChoice& choice, FontSpec& spec,
@@ -126,9 +126,9 @@ struct FontDialogLayout {
 };
 FontDialogLayout LayOutFontDialog(int width, int height);
 
-// The dialog itself, template 105, modal over owner: edits spec with the families of the
-// font families role (none without it). 1 after OK, 2 after Cancel, -1 when the template is
-// missing. Whatever the end, a base of 0 in spec has become 1488.
+// The dialog itself, template 105, modal over owner: edits the FontSpec with the families of
+// the font families role (none without it). 1 after OK, 2 after Cancel, -1 when the template is
+// missing. Whatever the end, a letter base of 0 in the FontSpec has become 1488.
 int FontDialog(platform::WindowId owner, FontSpec& spec);
 std::intptr_t FontDialogProc(platform::WindowId dialog, unsigned message, std::uintptr_t value,
                              std::intptr_t extra);

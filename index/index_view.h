@@ -63,7 +63,7 @@ struct IndexView {
     std::uint16_t maxTopRow = 0;
 
     IndexIcons icons;
-    view::LetterSource letters;  // empty: the spec's letter base, not reversed
+    view::LetterSource letters;  // empty: the FontSpec's letter base, not reversed
     content::ConversionBuffer conversion;
 };
 
