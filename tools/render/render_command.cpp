@@ -28,15 +28,6 @@ const char* const kUsage =
     "usage: vaelo-book render FILE N --width W --height H [--top ROW] [--mark START:END] "
     "[--titlebox] [--font FACE] [--size PX] -o out.png";
 
-// A whole decimal number in [low, high], or nullopt.
-std::optional<int> Number(const std::string& text, int low, int high) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc{} || ptr != end || value < low || value > high) return std::nullopt;
-    return value;
-}
-
 // A damaged article reports itself through a message box; here that is a line on stderr.
 class StderrMessageBoxes final : public platform::MessageBoxes {
   public:
@@ -69,6 +60,14 @@ int Fail(const std::string& message) {
 
 }  // namespace
 
+std::optional<int> WholeNumber(const std::string& text, int low, int high) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc{} || ptr != end || value < low || value > high) return std::nullopt;
+    return value;
+}
+
 std::optional<RenderOptions> ParseRenderArgs(const std::vector<std::string>& args,
                                              std::string* error) {
     RenderOptions o;
@@ -90,7 +89,7 @@ std::optional<RenderOptions> ParseRenderArgs(const std::vector<std::string>& arg
             const std::string* v = value();
             if (!v) return bad(a + " needs a value");
             const int high = a == "--top" ? 0xFFFF : a == "--size" ? kMaxFontSize : kMaxSide;
-            const auto n = Number(*v, a == "--top" || a == "--size" ? 0 : 1, high);
+            const auto n = WholeNumber(*v, a == "--top" || a == "--size" ? 0 : 1, high);
             if (!n)
                 return bad(a + " " + *v + ": not a number from " +
                            (a == "--top" || a == "--size" ? "0" : "1") + " to " +
@@ -104,9 +103,9 @@ std::optional<RenderOptions> ParseRenderArgs(const std::vector<std::string>& arg
             if (!v) return bad("--mark needs START:END");
             const auto colon = v->find(':');
             const auto s =
-                colon == std::string::npos ? std::nullopt : Number(v->substr(0, colon), 0, 0xFFFF);
+                colon == std::string::npos ? std::nullopt : WholeNumber(v->substr(0, colon), 0, 0xFFFF);
             const auto e =
-                colon == std::string::npos ? std::nullopt : Number(v->substr(colon + 1), 0, 0xFFFF);
+                colon == std::string::npos ? std::nullopt : WholeNumber(v->substr(colon + 1), 0, 0xFFFF);
             if (!s || !e || *e < *s) return bad("--mark " + *v + ": not START:END offsets");
             o.markStart = static_cast<std::uint16_t>(*s);
             o.markEnd = static_cast<std::uint16_t>(*e);
@@ -129,7 +128,7 @@ std::optional<RenderOptions> ParseRenderArgs(const std::vector<std::string>& arg
     }
     if (positional.size() != 2) return bad("expected FILE and N");
     o.container = positional[0];
-    const auto n = Number(positional[1], content::kFirstArticle, content::kLastArticle);
+    const auto n = WholeNumber(positional[1], content::kFirstArticle, content::kLastArticle);
     if (!n) return bad("N " + positional[1] + ": not an article number from 1 to 260");
     o.article = *n;
     if (!haveWidth || !haveHeight) return bad("--width and --height are needed");

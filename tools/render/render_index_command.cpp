@@ -15,6 +15,7 @@
 #include "platform/utf.h"
 #include "tools/book/book.h"
 #include "tools/book/index_command.h"
+#include "tools/render/render_command.h"
 #include "view/paint.h"
 
 namespace vaelo::tools {
@@ -23,14 +24,6 @@ namespace {
 const char* const kUsage =
     "usage: vaelo-book render-index FILE --width W --height H [--reveal N] [--bookmarks A,B] "
     "[--font FACE] [--size PX] -o out.png";
-
-std::optional<int> Number(const std::string& text, int low, int high) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc{} || ptr != end || value < low || value > high) return std::nullopt;
-    return value;
-}
 
 int Bad(const std::string& why) {
     std::fprintf(stderr, "vaelo-book render-index: %s\n%s\n", why.c_str(), kUsage);
@@ -58,7 +51,7 @@ int RunRenderIndexCommand(const std::vector<std::string>& args) {
         const bool valued = a == "--width" || a == "--height" || a == "--size" || a == "--font" || a == "-o";
         if (valued && k + 1 >= rest.size()) return Bad(a + " needs a value");
         if (a == "--width" || a == "--height" || a == "--size") {
-            const auto n = Number(rest[++k], a == "--size" ? 0 : 1, a == "--size" ? 1000 : 8192);
+            const auto n = WholeNumber(rest[++k], a == "--size" ? 0 : 1, a == "--size" ? 1000 : 8192);
             if (!n) return Bad(a + " " + rest[k] + ": out of range");
             (a == "--width" ? width : a == "--height" ? height : size) = *n;
         } else if (a == "--font") {
