@@ -216,12 +216,16 @@ std::vector<MemorySettingsStore::Key> FileSettingsStore::Parse(const std::string
         const std::string line = Trim(raw);
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         if (line[0] == '[') {
-            if (line.back() != ']' || line.size() < 3 || !FromUtf8(line)) {
+            // Trailing backslashes name the same key without them, so a key line of backslashes
+            // only names no key at all: kept, it would be written back as "[]", which no read
+            // accepts, and its values would be lost then.
+            currentKey = line.size() >= 2 ? line.substr(1, line.size() - 2) : std::string();
+            while (!currentKey.empty() && currentKey.back() == '\\') currentKey.pop_back();
+            if (line.back() != ']' || currentKey.empty() || !FromUtf8(line)) {
                 bad("damaged key line, its values are skipped");
                 haveKey = false;
                 continue;
             }
-            currentKey = line.substr(1, line.size() - 2);
             haveKey = true;
             continue;
         }

@@ -125,6 +125,8 @@ TEST_F(SettingsFileTest, DamagedFileKeepsEveryReadableValue) {
         "\"Big\"=number:4294967296\n"
         "[broken\n"
         "\"Lost\"=number:3\n"
+        "[\\\\\\]\n"  // names no key: the trailing backslashes go
+        "\"Gone\"=number:4\n"
         "[software\\tarvenco]\n"
         "\"FullScreen\"=number:1\n"
         "\"FontSize\"=string:\"12\"\n"
@@ -138,7 +140,7 @@ TEST_F(SettingsFileTest, DamagedFileKeepsEveryReadableValue) {
     EXPECT_EQ(store.Read("software\\tarvenco", "FontSize")->text, u"12");
     for (const char* lost : {"Flags", "FontName", "Big"})
         EXPECT_FALSE(store.Read("Software\\Tarvenco\\Vaelo", lost)) << lost;
-    EXPECT_EQ(store.DamagedLines(), 8u);
+    EXPECT_EQ(store.DamagedLines(), 10u);
     EXPECT_EQ(store.Problems().size(), FileSettingsStore::kShownProblems);
     EXPECT_NE(store.Problems()[0].find("settings.vreg:2:"), std::string::npos);
 
