@@ -50,46 +50,31 @@ const QRawFont& QtFont::Source(std::uint8_t source) const {
     return source == kOwn ? raw_ : fallbacks_[source - 1];
 }
 
-const QtFont::Page& QtFont::FillPage(int pageNumber) {
-    auto page = std::make_unique<Page>();
-    const char16_t first = static_cast<char16_t>(pageNumber << 8);
+const QtFont::Glyph& QtFont::Fill(char16_t c) {
+    auto& page = pages_[c >> 8];
+    if (!page) page = std::make_unique<Page>();
+    Glyph& glyph = (*page)[c & 0xFF];
+    glyph = {0, boxAdvance_, kBox};
     // Surrogate units stay boxes: a lone unit has no glyph, and the glyph lookup would pair
     // neighbouring units up.
-    const bool surrogates = first >= 0xD800 && first <= 0xDFFF;
-    if (!surrogates) {
-        QChar chars[256];
-        std::uint32_t indexes[256] = {};
-        QPointF advances[256];
-        for (int i = 0; i < 256; ++i) chars[i] = QChar(static_cast<char16_t>(first + i));
-        int n = 256;
-        if (raw_.glyphIndexesForChars(chars, 256, indexes, &n) && n == 256 &&
-            raw_.advancesForGlyphIndexes(indexes, advances, 256, QRawFont::SeparateAdvances)) {
-            for (int i = 0; i < 256; ++i) {
-                if (indexes[i] == 0) continue;  // glyph 0 is the font's "missing" glyph
-                (*page)[i] = {indexes[i], std::max(0, qRound(advances[i].x())), kOwn};
-            }
-        }
-        for (int i = 0; i < 256; ++i) {
-            if ((*page)[i].source != kBox) continue;
-            if (!fallbacksMade_) MakeFallbacks();
-            for (std::size_t k = 0; k < fallbacks_.size(); ++k) {
-                std::uint32_t index = 0;
-                QPointF advance;
-                int one = 1;
-                if (!fallbacks_[k].glyphIndexesForChars(&chars[i], 1, &index, &one) || index == 0)
-                    continue;
-                fallbacks_[k].advancesForGlyphIndexes(&index, &advance, 1,
-                                                      QRawFont::SeparateAdvances);
-                (*page)[i] = {index, std::max(0, qRound(advance.x())),
-                              static_cast<std::uint8_t>(k + 1)};
-                break;
-            }
-        }
-    }
-    for (Glyph& glyph : *page)
-        if (glyph.source == kBox) glyph.advance = boxAdvance_;
-    pages_[pageNumber] = std::move(page);
-    return *pages_[pageNumber];
+    if (c >= 0xD800 && c <= 0xDFFF) return glyph;
+    const QChar ch(c);
+    auto find = [&](const QRawFont& font, std::uint8_t source) {
+        std::uint32_t index = 0;
+        QPointF advance;
+        int one = 1;
+        // Glyph 0 is the font's "missing" glyph.
+        if (!font.glyphIndexesForChars(&ch, 1, &index, &one) || one != 1 || index == 0 ||
+            !font.advancesForGlyphIndexes(&index, &advance, 1, QRawFont::SeparateAdvances))
+            return false;
+        glyph = {index, std::max(0, qRound(advance.x())), source};
+        return true;
+    };
+    if (find(raw_, kOwn)) return glyph;
+    if (!fallbacksMade_) MakeFallbacks();
+    for (std::size_t k = 0; k < fallbacks_.size(); ++k)
+        if (find(fallbacks_[k], static_cast<std::uint8_t>(k + 1))) return glyph;
+    return glyph;
 }
 
 int QtFont::Width(const char16_t* text, int count) {

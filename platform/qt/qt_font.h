@@ -1,5 +1,5 @@
 // One font of the Qt surface: its glyphs and whole-pixel advances, looked up per character in
-// a table filled 256 characters at a time, and the glyph runs drawn from that table. Because
+// a table filled as characters are first met, and the glyph runs drawn from that table. Because
 // measuring and drawing read the same advances, the measured width is the drawn width.
 #pragma once
 
@@ -30,7 +30,7 @@ class QtFont {
     // Width of the first count characters.
     int Width(const char16_t* text, int count);
     // The most leading characters whose width does not pass maxWidth. Runs for every laid-out
-    // line, so it only reads the table (filling a missing page is the one exception).
+    // line, so it only reads the table (a character met for the first time is the exception).
     int Fit(const char16_t* text, int count, int maxWidth);
     // Draws count characters left to right from x on the baseline, in color.
     void Draw(QPainter& painter, int x, int baseline, const char16_t* text, int count,
@@ -44,22 +44,29 @@ class QtFont {
     explicit QtFont(Key) {}
 
   private:
-    // Where a character's glyph comes from: the font itself, one of its fallbacks, or a box.
+    // Where a character's glyph comes from: the font itself, one of its fallbacks, or a box;
+    // kUnknown until the character is first met.
     static constexpr std::uint8_t kOwn = 0;
+    static constexpr std::uint8_t kUnknown = 0xFE;
     static constexpr std::uint8_t kBox = 0xFF;
 
     struct Glyph {
         std::uint32_t index = 0;
         std::int32_t advance = 0;
-        std::uint8_t source = kBox;
+        std::uint8_t source = kUnknown;
     };
     using Page = std::array<Glyph, 256>;
 
     const Glyph& Lookup(char16_t c) {
-        const auto& page = pages_[c >> 8];
-        return page ? (*page)[c & 0xFF] : FillPage(c >> 8)[c & 0xFF];
+        if (const auto& page = pages_[c >> 8]) {
+            const Glyph& glyph = (*page)[c & 0xFF];
+            if (glyph.source != kUnknown) return glyph;
+        }
+        return Fill(c);
     }
-    const Page& FillPage(int page);
+    // Looks up one character: loading a glyph's advance costs a glyph load, so a page of the
+    // table is never filled ahead of the characters that are drawn.
+    const Glyph& Fill(char16_t c);
     const QRawFont& Source(std::uint8_t source) const;
     void MakeFallbacks();
 

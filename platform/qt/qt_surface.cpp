@@ -56,8 +56,7 @@ QImage DeviceImage(int width, int height, double ratio) {
 QtSurface::QtSurface(int width, int height, double ratio)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), ratio_(UsableRatio(ratio)) {
     image_ = DeviceImage(width_, height_, ratio_);
-    if (auto font = MakeFont(u"", 0, kWeightNormal, false))
-        objects_.Select(objects_.Add({ObjectKind::Font, 0, std::move(font), true}));
+    if (HaveGuiApplication()) objects_.Select(objects_.Add({ObjectKind::Font, 0, nullptr, true}));
     objects_.Select(objects_.Add({ObjectKind::Pen, kBlack, nullptr, true}));
     objects_.Select(GetStockBrush(StockBrush::White));
 }
@@ -66,6 +65,11 @@ QtSurface::~QtSurface() = default;
 
 void QtSurface::Resize(int width, int height, double ratio) {
     const double nextRatio = ratio > 0 ? UsableRatio(ratio) : ratio_;
+    // The same size again (a window's first resize event repeats the size it was made with)
+    // keeps the image: making a new one and copying the old into it is work for nothing.
+    if (std::max(width, 0) == width_ && std::max(height, 0) == height_ && nextRatio == ratio_ &&
+        !image_.isNull())
+        return;
     QImage next = DeviceImage(width, height, nextRatio);
     if (!next.isNull() && !image_.isNull()) {
         QPainter painter(&next);
@@ -81,7 +85,13 @@ void QtSurface::Begin(QPainter& painter) { painter.begin(&image_); }
 
 QtFont* QtSurface::CurrentFont() const {
     const Object* font = objects_.SelectedObject(ObjectKind::Font);
-    return font ? font->font.get() : nullptr;
+    if (!font) return nullptr;
+    if (!font->stock) return font->font.get();
+    if (!stockFontTried_) {
+        stockFontTried_ = true;
+        stockFont_ = MakeFont(u"", 0, kWeightNormal, false);
+    }
+    return stockFont_.get();
 }
 
 Color QtSurface::ColorOf(ObjectHandle handle, Color otherwise) const {

@@ -102,7 +102,7 @@ class QtSurface final : public Surface {
     struct Object {
         ObjectKind kind = ObjectKind::Brush;
         Color color = 0;
-        std::unique_ptr<QtFont> font;  // fonts only
+        std::unique_ptr<QtFont> font;  // fonts only; null for the stock font (stockFont_)
         bool stock = false;
     };
 
@@ -122,6 +122,10 @@ class QtSurface final : public Surface {
     int height_ = 0;
     double ratio_ = 1.0;
     ObjectTable<Object> objects_;
+    // The stock font is made on its first use: most surfaces draw only in fonts of their own,
+    // and a font's set-up is a good part of the time to the first page.
+    mutable std::unique_ptr<QtFont> stockFont_;
+    mutable bool stockFontTried_ = false;
     Color textColor_ = kBlack;
     Color backgroundColor_ = kWhite;
     BackgroundMode mode_ = BackgroundMode::Opaque;
