@@ -1,0 +1,152 @@
+// Start-up as the X server sees it: starts a program, watches every top-level window it maps
+// with the DAMAGE extension, and takes the time from the start to the last drawing before the
+// picture stays still for the quiet period. That is when a user sees the finished first
+// window, whatever the program does inside before or after it. Run it on a display without a
+// window manager, where each top-level window is a child of the root window.
+//
+// Usage: x_settle [--runs N] [--quiet MS] [--timeout MS] PROGRAM [ARGS...] [-- PROGRAM [ARGS...]]...
+// Programs are started in turn, run after run, so drift on a busy machine hits them alike.
+// Prints one line per program: the median, the quartiles, the spread, and the median as a
+// ratio of the first program's.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct Watch {
+    Display* display = nullptr;
+    int damageEvent = 0;
+};
+
+// One start of `argv`: milliseconds from fork to the last damage before `quietMs` of stillness,
+// or a negative value when no window drew before `timeoutMs`.
+double SettleOnce(Watch& w, std::vector<char*> argv, int quietMs, int timeoutMs) {
+    Display* d = w.display;
+    const Window root = DefaultRootWindow(d);
+    XSelectInput(d, root, SubstructureNotifyMask);
+    XSync(d, True);  // nothing left over from the run before
+    argv.push_back(nullptr);
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    std::vector<Damage> damages;
+    std::set<Window> watched;
+    Clock::time_point last{};
+    bool drawn = false;
+    const int fd = ConnectionNumber(d);
+    for (;;) {
+        while (XPending(d)) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type == MapNotify && !watched.count(e.xmap.window)) {
+                watched.insert(e.xmap.window);
+                damages.push_back(XDamageCreate(d, e.xmap.window, XDamageReportRawRectangles));
+            } else if (e.type == w.damageEvent + XDamageNotify) {
+                last = Clock::now();
+                drawn = true;
+            }
+        }
+        const Clock::time_point now = Clock::now();
+        if (drawn && Ms(now - last) >= quietMs) break;
+        if (Ms(now - start) >= timeoutMs) break;
+        pollfd p{fd, POLLIN, 0};
+        poll(&p, 1, 5);
+    }
+    for (Damage dm : damages) XDamageDestroy(d, dm);
+    XSelectInput(d, root, NoEventMask);
+    XSync(d, False);
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return drawn ? Ms(last - start) : -1;
+}
+
+double Quantile(std::vector<double> v, double q) {
+    std::sort(v.begin(), v.end());
+    const double at = q * (v.size() - 1);
+    const std::size_t lo = static_cast<std::size_t>(at);
+    const std::size_t hi = std::min(lo + 1, v.size() - 1);
+    return v[lo] + (v[hi] - v[lo]) * (at - lo);
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: x_settle [--runs N] [--quiet MS] [--timeout MS] PROGRAM [ARGS...] "
+                 "[-- PROGRAM [ARGS...]]...\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 15, quietMs = 500, timeoutMs = 20000;
+    int i = 1;
+    for (; i + 1 < argc && std::strncmp(argv[i], "--", 2) == 0 && argv[i][2]; i += 2) {
+        const int v = std::atoi(argv[i + 1]);
+        if (v <= 0) return Usage();
+        if (!std::strcmp(argv[i], "--runs")) runs = v;
+        else if (!std::strcmp(argv[i], "--quiet")) quietMs = v;
+        else if (!std::strcmp(argv[i], "--timeout")) timeoutMs = v;
+        else return Usage();
+    }
+    std::vector<std::vector<char*>> programs(1);
+    for (; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--")) programs.emplace_back();
+        else programs.back().push_back(argv[i]);
+    }
+    if (std::any_of(programs.begin(), programs.end(), [](const auto& p) { return p.empty(); }))
+        return Usage();
+
+    Watch w;
+    w.display = XOpenDisplay(nullptr);
+    if (!w.display) {
+        std::fprintf(stderr, "x_settle: cannot open the display\n");
+        return 2;
+    }
+    int damageError = 0;
+    if (!XDamageQueryExtension(w.display, &w.damageEvent, &damageError)) {
+        std::fprintf(stderr, "x_settle: the X server has no DAMAGE extension\n");
+        return 2;
+    }
+    std::vector<std::vector<double>> times(programs.size());
+    for (int run = 0; run < runs; ++run)
+        for (std::size_t p = 0; p < programs.size(); ++p) {
+            const double t = SettleOnce(w, programs[p], quietMs, timeoutMs);
+            if (t < 0) {
+                std::fprintf(stderr, "x_settle: %s drew nothing within %d ms\n", programs[p][0], timeoutMs);
+                return 1;
+            }
+            times[p].push_back(t);
+        }
+    const double base = Quantile(times[0], 0.5);
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+        const auto& t = times[p];
+        const double median = Quantile(t, 0.5);
+        std::printf("%-40s median %7.1f ms  quartiles %7.1f..%-7.1f  range %7.1f..%-7.1f  %.2f x\n",
+                    programs[p][0], median, Quantile(t, 0.25), Quantile(t, 0.75),
+                    *std::min_element(t.begin(), t.end()), *std::max_element(t.begin(), t.end()),
+                    median / base);
+    }
+    XCloseDisplay(w.display);
+    return 0;
+}
