@@ -567,6 +567,11 @@ void QtWindows::SetTitle(WindowId window, const std::u16string& title) {
 
 namespace {
 // Desktops where a program's windows go where the compositor puts them.
+// Room for a window frame in logical pixels: a title bar above the client area, a border on
+// the other sides.
+constexpr int kFrameTop = 32;
+constexpr int kFrameSide = 4;
+
 bool PositionsAreTheDesktops() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
@@ -604,7 +609,10 @@ void QtWindows::SetPlacement(WindowId window, const WindowPlacement& placement) 
         }
     }
     if (!screen) return;
-    const QRect room = screen->availableGeometry();
+    // The area is the client area; the desktop's frame comes around it and is not known before
+    // the window is shown. Leaving room for a usual one keeps the title bar on the screen when
+    // a window stored on a larger screen (or at a smaller scale) comes back.
+    const QRect room = screen->availableGeometry().adjusted(kFrameSide, kFrameTop, -kFrameSide, -kFrameSide);
     area.setSize(area.size().boundedTo(room.size()).expandedTo(QSize(160, 160)));
     if (area.right() > room.right()) area.moveRight(room.right());
     if (area.bottom() > room.bottom()) area.moveBottom(room.bottom());

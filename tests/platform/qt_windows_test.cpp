@@ -272,6 +272,36 @@ TEST_F(QtWindowsTest, WindowMessagesAndKeptSurface) {
     EXPECT_EQ(windows.Send(w, msg::kCommand, 1, 0), 0);  // a stale id does nothing
 }
 
+TEST_F(QtWindowsTest, StoredPlacementComesBackInsideTheScreenWithRoomForATitleBar) {
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* what;
+        QRect stored;
+        bool kept;  // comes back exactly as stored
+    } cases[] = {
+        {"in reach", QRect(room.left() + 100, room.top() + 100, 300, 200), true},
+        // Stored on a larger screen, or at a smaller scale: the client area alone fills the
+        // screen, and a frame around it would put the title bar out of reach.
+        {"larger than the screen", QRect(room.left(), room.top(), room.width() * 2, room.height() * 2), false},
+        {"above the top", QRect(room.left() + 50, room.top() - 400, 300, 200), false},
+    };
+    for (const Case& c : cases) {
+        const WindowId w = windows.CreateTopLevel("Test", "Vaelo");
+        WindowPlacement p;
+        p.normal = {c.stored.left(), c.stored.top(), c.stored.left() + c.stored.width(),
+                    c.stored.top() + c.stored.height()};
+        p.hasPosition = true;
+        windows.SetPlacement(w, p);
+        const QRect placed = windows.Widget(w)->geometry();
+        if (c.kept) EXPECT_EQ(placed, c.stored) << c.what;
+        EXPECT_GE(placed.top(), room.top() + 24) << c.what << ": no room for a title bar";
+        EXPECT_LE(placed.bottom(), room.bottom()) << c.what;
+        EXPECT_GE(placed.left(), room.left()) << c.what;
+        EXPECT_LE(placed.right(), room.right()) << c.what;
+        windows.Widget(w)->close();
+    }
+}
+
 TEST_F(QtWindowsTest, ScrollBarsReportUserActionsOnly) {
     Record().hook = [&](const Message& m) -> std::intptr_t {
         // The reader answers a scroll by setting the bar itself.
