@@ -1,6 +1,7 @@
 #include "app/desktop.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "app/panes.h"
@@ -96,12 +97,33 @@ bool StepTextSize(platform::WindowId window, int steps) {
     return true;
 }
 
+namespace {
+
+// A line's text is [textOffset, textOffset + length) of the document. A right-to-left record is
+// stored in reverse reading order, so its lines run backwards through it, and the first
+// character a reader meets on such a line is its last stored byte.
+std::uint16_t ReadingFirst(const view::ViewLine& line) {
+    if ((line.flags & content::ParaReversed) && line.length > 0)
+        return static_cast<std::uint16_t>(line.textOffset + line.length - 1);
+    return line.textOffset;
+}
+
+// How far the offset lies outside the line's text; 0 when the line holds it.
+int DistanceFromLine(const view::ViewLine& line, std::uint16_t offset) {
+    const int start = line.textOffset, end = start + std::max<int>(line.length, 1);
+    if (offset < start) return start - offset;
+    if (offset >= end) return offset - end + 1;
+    return 0;
+}
+
+}  // namespace
+
 std::optional<std::uint16_t> TopCharacter(const view::TextView& v) {
     if (!v.lines) return std::nullopt;
     int row = 0;
     for (std::uint32_t i = 0; !view::IsTableEnd(v.lines[i]); ++i) {
         const view::ViewLine& line = v.lines[i];
-        if (row >= v.topRow) return line.textOffset;
+        if (row >= v.topRow) return ReadingFirst(line);
         row += view::HasBlankAfter(line) ? 2 : 1;
     }
     return std::nullopt;
@@ -109,12 +131,17 @@ std::optional<std::uint16_t> TopCharacter(const view::TextView& v) {
 
 void ShowAtTop(view::TextView& v, std::uint16_t offset) {
     if (!v.lines) return;
-    // The last line starting at or before the offset holds it; lines go in document order.
-    int row = 0, found = -1;
-    for (std::uint32_t i = 0; !view::IsTableEnd(v.lines[i]); ++i) {
+    // The line that holds the offset. Offsets do not rise from line to line (a right-to-left
+    // record's lines run backwards), so every line is asked; the space a line break swallowed
+    // belongs to no line, and the nearest one takes it.
+    int row = 0, found = -1, nearest = INT_MAX;
+    for (std::uint32_t i = 0; !view::IsTableEnd(v.lines[i]) && nearest > 0; ++i) {
         const view::ViewLine& line = v.lines[i];
-        if (line.textOffset > offset) break;
-        found = row;
+        const int distance = DistanceFromLine(line, offset);
+        if (distance < nearest) {
+            nearest = distance;
+            found = row;
+        }
         row += view::HasBlankAfter(line) ? 2 : 1;
     }
     // Past maxTopRow when need be, as a step down may end there: the character stays on top.

@@ -33,8 +33,8 @@ bool StepTextSize(platform::WindowId window, int steps);
 // is a character height and stays negative).
 std::int32_t SteppedTextSize(std::int32_t fontSize, int steps);
 
-// The character at the top of a view: the first byte of its first visible line, or nothing
-// when the view shows no line.
+// The character at the top of a view: the first character in reading order of its first
+// visible line, or nothing when the view shows no line.
 std::optional<std::uint16_t> TopCharacter(const view::TextView& view);
 // Makes the line that holds `offset` the top row, in the view's present layout.
 void ShowAtTop(view::TextView& view, std::uint16_t offset);

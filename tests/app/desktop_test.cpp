@@ -14,6 +14,17 @@ namespace {
 using platform::PackPoint;
 using platform::PackWheel;
 
+// The line on the top row of the view holds the document offset.
+bool OnTopRow(const view::TextView& v, std::uint16_t offset) {
+    int row = 0;
+    for (std::uint32_t i = 0; !view::IsTableEnd(v.lines[i]); ++i) {
+        const view::ViewLine& line = v.lines[i];
+        if (row >= v.topRow) return line.textOffset <= offset && offset < line.textOffset + line.length;
+        row += view::HasBlankAfter(line) ? 2 : 1;
+    }
+    return false;
+}
+
 class DesktopTest : public ReaderTest {
   protected:
     void Wheel(int turn, int y, bool control = false) {
@@ -21,6 +32,58 @@ class DesktopTest : public ReaderTest {
     }
     int BottomY() const { return Reader().bottomView->top + 5; }
     int MainY() const { return Reader().mainView->top + 5; }
+
+    // The book with its paragraphs right to left, as real Hebrew text is stored: in reverse
+    // reading order, so the lines of a paragraph run backwards through it.
+    static Map RightToLeft(Map book) {
+        for (auto& [id, bytes] : book) {
+            if (id.first != 10) continue;
+            Bytes article = DemoArticle(id.second - 1000, id.second % 2 ? 40 : 25);
+            for (std::size_t i = 0; i + 1 < article.size(); ++i)
+                if (article[i] == 0x21 && article[i + 1] == 0x00) article[i] = 0x31;  // + reversed
+            bytes = ArticleResource(article);
+        }
+        return book;
+    }
+
+    // Resizes wider, narrower and back, and checks the top of each pane; Start() comes first.
+    void ResizesKeepTheTop() {
+        ReaderState& s = Reader();
+        const Size size = s.lastClientSize;
+        view::ScrollView(s.mainView.get(), 30, false, true);
+        view::ScrollView(s.bottomView.get(), 7, false, true);
+        const auto mainTop = TopCharacter(*s.mainView), bottomTop = TopCharacter(*s.bottomView);
+        const int mainRow = s.mainView->topRow;
+        ASSERT_TRUE(mainTop && bottomTop);
+        Send(platform::msg::kSize, platform::PackSize(size.cx * 2, size.cy));
+        EXPECT_TRUE(OnTopRow(*s.mainView, *mainTop));
+        EXPECT_TRUE(OnTopRow(*s.bottomView, *bottomTop));
+        EXPECT_LT(s.mainView->topRow, mainRow);
+        // Narrower than at first, then back: the same line as before the first resize, not the
+        // start of the wide line that held its character.
+        Send(platform::msg::kSize, platform::PackSize(size.cx * 2 / 3, size.cy));
+        EXPECT_TRUE(OnTopRow(*s.mainView, *mainTop));
+        Send(platform::msg::kSize, platform::PackSize(size.cx, size.cy));
+        EXPECT_EQ(TopCharacter(*s.mainView), mainTop);
+        EXPECT_EQ(TopCharacter(*s.bottomView), bottomTop);
+        EXPECT_EQ(s.mainView->topRow, mainRow);
+        // After the pane moves, its new top is what is kept; wider, then back, gives its line again.
+        Key(platform::key::kDown);
+        const auto moved = TopCharacter(*s.mainView);
+        const int movedRow = s.mainView->topRow;
+        Send(platform::msg::kSize, platform::PackSize(size.cx * 2, size.cy));
+        EXPECT_TRUE(OnTopRow(*s.mainView, *moved));
+        Send(platform::msg::kSize, platform::PackSize(size.cx, size.cy));
+        EXPECT_TRUE(OnTopRow(*s.mainView, *moved));
+        EXPECT_EQ(s.mainView->topRow, movedRow);
+        // The character is kept even where it stands past the last full page, as a step down
+        // may leave it.
+        s.mainView->topRow = static_cast<std::uint16_t>(s.mainView->rowCount - 2);
+        const auto last = TopCharacter(*s.mainView);
+        ASSERT_TRUE(last);
+        Send(platform::msg::kSize, platform::PackSize(size.cx - 40, size.cy));
+        EXPECT_TRUE(OnTopRow(*s.mainView, *last));
+    }
 };
 
 // The desktop lays the caption out itself, right to left where it must, so the page title goes
@@ -86,54 +149,14 @@ TEST(TextSizeSteps, StayInRangeAndKeepTheSign) {
         EXPECT_EQ(SteppedTextSize(c.from, c.steps), c.to) << c.from << " by " << c.steps;
 }
 
-// The line on the top row of the view holds the document offset.
-bool OnTopRow(const view::TextView& v, std::uint16_t offset) {
-    int row = 0;
-    for (std::uint32_t i = 0; !view::IsTableEnd(v.lines[i]); ++i) {
-        const view::ViewLine& line = v.lines[i];
-        if (row >= v.topRow) {
-            const view::ViewLine& next = v.lines[i + 1];
-            return line.textOffset <= offset && (view::IsTableEnd(next) || offset < next.textOffset);
-        }
-        row += view::HasBlankAfter(line) ? 2 : 1;
-    }
-    return false;
+TEST_F(DesktopTest, AResizeKeepsTheCharacterAtTheTopOfEachPane) {
+    Start(Book());
+    ResizesKeepTheTop();
 }
 
-TEST_F(DesktopTest, AResizeKeepsTheCharacterAtTheTopOfEachPane) {
-    Start();
-    ReaderState& s = Reader();
-    const Size size = s.lastClientSize;
-    view::ScrollView(s.mainView.get(), 30, false, true);
-    view::ScrollView(s.bottomView.get(), 7, false, true);
-    const auto mainTop = TopCharacter(*s.mainView), bottomTop = TopCharacter(*s.bottomView);
-    const int mainRow = s.mainView->topRow;
-    ASSERT_TRUE(mainTop && bottomTop);
-    Send(platform::msg::kSize, platform::PackSize(size.cx * 2, size.cy));
-    EXPECT_TRUE(OnTopRow(*s.mainView, *mainTop));
-    EXPECT_TRUE(OnTopRow(*s.bottomView, *bottomTop));
-    EXPECT_LT(s.mainView->topRow, mainRow);
-    // Narrower than at first, then back: the same line as before the first resize, not the
-    // start of the wide line that held its character.
-    Send(platform::msg::kSize, platform::PackSize(size.cx * 2 / 3, size.cy));
-    EXPECT_TRUE(OnTopRow(*s.mainView, *mainTop));
-    Send(platform::msg::kSize, platform::PackSize(size.cx, size.cy));
-    EXPECT_EQ(TopCharacter(*s.mainView), mainTop);
-    EXPECT_EQ(TopCharacter(*s.bottomView), bottomTop);
-    EXPECT_EQ(s.mainView->topRow, mainRow);
-    // After the pane moves, its new top is what is kept.
-    Key(platform::key::kDown);
-    const auto moved = TopCharacter(*s.mainView);
-    Send(platform::msg::kSize, platform::PackSize(size.cx * 2, size.cy));
-    EXPECT_TRUE(OnTopRow(*s.mainView, *moved));
-    // The character is kept even where it stands past the last full page, as a step down
-    // may leave it.
-    Send(platform::msg::kSize, platform::PackSize(size.cx, size.cy));
-    s.mainView->topRow = static_cast<std::uint16_t>(s.mainView->rowCount - 2);
-    const auto last = TopCharacter(*s.mainView);
-    ASSERT_TRUE(last);
-    Send(platform::msg::kSize, platform::PackSize(size.cx - 40, size.cy));
-    EXPECT_TRUE(OnTopRow(*s.mainView, *last));
+TEST_F(DesktopTest, AResizeKeepsTheCharacterAtTheTopOfRightToLeftText) {
+    Start(RightToLeft(Book()));
+    ResizesKeepTheTop();
 }
 
 TEST_F(DesktopTest, WithTheBottomPaneHiddenTheKeysScrollTheMainPane) {
