@@ -1,6 +1,7 @@
 #include "tools/book/book.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -102,13 +103,23 @@ std::optional<Bytes> BuildBook(const fs::path& source, std::vector<std::string>&
     return platform::WriteResourceContainer(resources);
 }
 
+std::optional<int> WholeNumber(std::string_view text, int low, int high) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc{} || ptr != end || value < low || value > high) return std::nullopt;
+    return value;
+}
+
 int StderrMessageBoxes::Show(platform::WindowId, const std::string& text,
                              const std::optional<std::string>& caption, unsigned) {
+    if (!command_.empty()) std::cerr << command_ << ": ";
     std::cerr << caption.value_or(platform::kDefaultCaption) << ": " << text << "\n";
     return platform::mbr::kOk;
 }
 
-BookReader::BookReader(platform::ResourceContainer container) : resources_(std::move(container)) {
+BookReader::BookReader(platform::ResourceContainer container, std::string command)
+    : resources_(std::move(container)), boxes_(std::move(command)) {
     platform::Services services = platform::Current();
     services.resources = &resources_;
     services.messageBoxes = &boxes_;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/article_store.h"
@@ -24,18 +25,28 @@ std::filesystem::path IndexFile();
 // `errors` with every "file:line: message" found.
 std::optional<Bytes> BuildBook(const std::filesystem::path& source, std::vector<std::string>& errors);
 
-// Message boxes for a command-line tool: the text goes to stderr, the answer is OK.
+// A whole number from low to high written as plain decimal digits (a leading minus where low
+// allows), with nothing before or after it; nullopt otherwise.
+std::optional<int> WholeNumber(std::string_view text, int low, int high);
+
+// Message boxes for a command-line tool: the text goes to stderr, after the command's name
+// when it has one, and the answer is OK.
 class StderrMessageBoxes final : public platform::MessageBoxes {
 public:
+    explicit StderrMessageBoxes(std::string command = {}) : command_(std::move(command)) {}
     int Show(platform::WindowId owner, const std::string& text,
              const std::optional<std::string>& caption, unsigned style) override;
+
+private:
+    std::string command_;
 };
 
 // A container installed as the program's resources for as long as the reader lives, so that
-// the article store loads from it exactly as the program does.
+// the article store loads from it exactly as the program does; a damaged article's message
+// goes to stderr, after `command` when one is given.
 class BookReader {
 public:
-    explicit BookReader(platform::ResourceContainer container);
+    explicit BookReader(platform::ResourceContainer container, std::string command = {});
     ~BookReader();
     BookReader(const BookReader&) = delete;
     BookReader& operator=(const BookReader&) = delete;

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "platform/utf.h"
 #include "search/book_search.h"
+#include "tools/book/book.h"
 
 namespace vaelo::booktool {
 namespace {
@@ -19,25 +20,6 @@ int Error(const std::string& message) {
     std::fprintf(stderr, "vaelo-book search: %s\n", message.c_str());
     return 2;
 }
-
-std::optional<int> Number(std::string_view text, int low, int high) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc{} || ptr != end || value < low || value > high) return std::nullopt;
-    return value;
-}
-
-// A damaged article reports itself through a message box; here that is a line on stderr.
-class StderrMessageBoxes final : public platform::MessageBoxes {
-public:
-    int Show(platform::WindowId, const std::string& text, const std::optional<std::string>& caption,
-             unsigned) override {
-        std::fprintf(stderr, "vaelo-book search: %s: %s\n", caption.value_or(platform::kDefaultCaption).c_str(),
-                     text.c_str());
-        return platform::mbr::kOk;
-    }
-};
 
 // The pattern as the edit field would hold it (display characters with the letters from
 // U+05D0, in field order), or with `code` as its raw letter-code bytes.
@@ -76,18 +58,6 @@ std::optional<search::Pattern> ParsePattern(const std::string& text, bool code, 
     return converted.pattern;
 }
 
-// Puts the services back that were installed before the command ran.
-class Installed {
-public:
-    explicit Installed(const platform::Services& services) : previous_(platform::Install(services)) {}
-    ~Installed() { platform::Install(previous_); }
-    Installed(const Installed&) = delete;
-    Installed& operator=(const Installed&) = delete;
-
-private:
-    platform::Services previous_;
-};
-
 }  // namespace
 
 int RunSearchCommand(const std::vector<std::string>& args) {
@@ -104,10 +74,10 @@ int RunSearchCommand(const std::vector<std::string>& args) {
             if (i + 1 >= args.size()) return Error("--from needs A[:OFFSET]\n" + std::string(kUsage));
             const std::string from = args[++i];
             const auto colon = from.find(':');
-            const auto article = Number(std::string_view(from).substr(0, colon), content::kFirstArticle,
+            const auto article = WholeNumber(std::string_view(from).substr(0, colon), content::kFirstArticle,
                                         content::kLastArticle);
             const auto offset =
-                colon == std::string::npos ? std::optional<int>(0) : Number(std::string_view(from).substr(colon + 1), 0, 65535);
+                colon == std::string::npos ? std::optional<int>(0) : WholeNumber(std::string_view(from).substr(colon + 1), 0, 65535);
             if (!article || !offset) return Error("--from " + from + ": an article 1..260 and an offset 0..65535 expected");
             walk.startArticle = *article;
             walk.startOffset = static_cast<std::uint16_t>(*offset);
@@ -125,12 +95,7 @@ int RunSearchCommand(const std::vector<std::string>& args) {
 
     auto container = platform::ResourceContainer::ReadFile(positional[0], &why);
     if (!container) return Error(positional[0] + ": " + why);
-    platform::ContainerResources resources(std::move(*container));
-    StderrMessageBoxes boxes;
-    platform::Services services = platform::Current();
-    services.resources = &resources;
-    services.messageBoxes = &boxes;
-    Installed installed(services);
+    booktool::BookReader book(std::move(*container), "vaelo-book search");
 
     // The active pane shows the start article; one that cannot be loaded leaves it empty.
     const content::Document start = content::LoadArticle(walk.startArticle, nullptr);

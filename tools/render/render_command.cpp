@@ -14,6 +14,7 @@
 #include "platform/qt/qt_font_families.h"
 #include "platform/qt/qt_surface.h"
 #include "platform/utf.h"
+#include "tools/book/book.h"
 #include "view/layout.h"
 #include "view/paint.h"
 #include "view/title_box.h"
@@ -28,45 +29,12 @@ const char* const kUsage =
     "usage: vaelo-book render FILE N --width W --height H [--top ROW] [--mark START:END] "
     "[--titlebox] [--font FACE] [--size PX] -o out.png";
 
-// A damaged article reports itself through a message box; here that is a line on stderr.
-class StderrMessageBoxes final : public platform::MessageBoxes {
-  public:
-    int Show(platform::WindowId, const std::string& text, const std::optional<std::string>& caption,
-             unsigned) override {
-        std::fprintf(stderr, "vaelo-book render: %s: %s\n",
-                     caption.value_or(platform::kDefaultCaption).c_str(), text.c_str());
-        return platform::mbr::kOk;
-    }
-};
-
-// Puts the services back that were installed before the command ran.
-class Installed {
-  public:
-    explicit Installed(const platform::Services& services)
-        : previous_(platform::Install(services)) {}
-    ~Installed() { platform::Install(previous_); }
-    Installed(const Installed&) = delete;
-    Installed& operator=(const Installed&) = delete;
-
-  private:
-    platform::Services previous_;
-};
-
-
 int Fail(const std::string& message) {
     std::fprintf(stderr, "vaelo-book render: %s\n", message.c_str());
     return 1;
 }
 
 }  // namespace
-
-std::optional<int> WholeNumber(const std::string& text, int low, int high) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc{} || ptr != end || value < low || value > high) return std::nullopt;
-    return value;
-}
 
 std::optional<RenderOptions> ParseRenderArgs(const std::vector<std::string>& args,
                                              std::string* error) {
@@ -89,7 +57,7 @@ std::optional<RenderOptions> ParseRenderArgs(const std::vector<std::string>& arg
             const std::string* v = value();
             if (!v) return bad(a + " needs a value");
             const int high = a == "--top" ? 0xFFFF : a == "--size" ? kMaxFontSize : kMaxSide;
-            const auto n = WholeNumber(*v, a == "--top" || a == "--size" ? 0 : 1, high);
+            const auto n = booktool::WholeNumber(*v, a == "--top" || a == "--size" ? 0 : 1, high);
             if (!n)
                 return bad(a + " " + *v + ": not a number from " +
                            (a == "--top" || a == "--size" ? "0" : "1") + " to " +
@@ -103,9 +71,9 @@ std::optional<RenderOptions> ParseRenderArgs(const std::vector<std::string>& arg
             if (!v) return bad("--mark needs START:END");
             const auto colon = v->find(':');
             const auto s =
-                colon == std::string::npos ? std::nullopt : WholeNumber(v->substr(0, colon), 0, 0xFFFF);
+                colon == std::string::npos ? std::nullopt : booktool::WholeNumber(v->substr(0, colon), 0, 0xFFFF);
             const auto e =
-                colon == std::string::npos ? std::nullopt : WholeNumber(v->substr(colon + 1), 0, 0xFFFF);
+                colon == std::string::npos ? std::nullopt : booktool::WholeNumber(v->substr(colon + 1), 0, 0xFFFF);
             if (!s || !e || *e < *s) return bad("--mark " + *v + ": not START:END offsets");
             o.markStart = static_cast<std::uint16_t>(*s);
             o.markEnd = static_cast<std::uint16_t>(*e);
@@ -128,7 +96,7 @@ std::optional<RenderOptions> ParseRenderArgs(const std::vector<std::string>& arg
     }
     if (positional.size() != 2) return bad("expected FILE and N");
     o.container = positional[0];
-    const auto n = WholeNumber(positional[1], content::kFirstArticle, content::kLastArticle);
+    const auto n = booktool::WholeNumber(positional[1], content::kFirstArticle, content::kLastArticle);
     if (!n) return bad("N " + positional[1] + ": not an article number from 1 to 260");
     o.article = *n;
     if (!haveWidth || !haveHeight) return bad("--width and --height are needed");
@@ -146,12 +114,7 @@ int RunRenderCommand(const std::vector<std::string>& args) {
     auto container = platform::ResourceContainer::ReadFile(options->container, &error);
     if (!container) return Fail(options->container + ": " + error);
 
-    platform::ContainerResources resources(std::move(*container));
-    StderrMessageBoxes boxes;
-    platform::Services services = platform::Current();
-    services.resources = &resources;
-    services.messageBoxes = &boxes;
-    Installed installed(services);
+    booktool::BookReader book(std::move(*container), "vaelo-book render");
 
     int status = 0;
     content::Document doc = content::LoadArticle(options->article, &status);

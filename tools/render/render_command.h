@@ -36,8 +36,4 @@ std::optional<RenderOptions> ParseRenderArgs(const std::vector<std::string>& arg
 // each failure explained on standard error.
 int RunRenderCommand(const std::vector<std::string>& args);
 
-// A whole decimal number in [low, high], or nullopt: the numeric arguments of the render
-// commands.
-std::optional<int> WholeNumber(const std::string& text, int low, int high);
-
 }  // namespace vaelo::tools

@@ -15,7 +15,6 @@
 #include "platform/utf.h"
 #include "tools/book/book.h"
 #include "tools/book/index_command.h"
-#include "tools/render/render_command.h"
 #include "view/paint.h"
 
 namespace vaelo::tools {
@@ -51,7 +50,7 @@ int RunRenderIndexCommand(const std::vector<std::string>& args) {
         const bool valued = a == "--width" || a == "--height" || a == "--size" || a == "--font" || a == "-o";
         if (valued && k + 1 >= rest.size()) return Bad(a + " needs a value");
         if (a == "--width" || a == "--height" || a == "--size") {
-            const auto n = WholeNumber(rest[++k], a == "--size" ? 0 : 1, a == "--size" ? 1000 : 8192);
+            const auto n = booktool::WholeNumber(rest[++k], a == "--size" ? 0 : 1, a == "--size" ? 1000 : 8192);
             if (!n) return Bad(a + " " + rest[k] + ": out of range");
             (a == "--width" ? width : a == "--height" ? height : size) = *n;
         } else if (a == "--font") {
