@@ -76,12 +76,16 @@ void QtSurface::Resize(int width, int height, double ratio) {
         painter.drawImage(0, 0, image_);
     }
     image_ = std::move(next);
+    drawn_ = true;
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     ratio_ = nextRatio;
 }
 
-void QtSurface::Begin(QPainter& painter) { painter.begin(&image_); }
+void QtSurface::Begin(QPainter& painter) {
+    drawn_ = true;
+    painter.begin(&image_);
+}
 
 QtFont* QtSurface::CurrentFont() const {
     const Object* font = objects_.SelectedObject(ObjectKind::Font);
@@ -239,6 +243,7 @@ void QtSurface::CopyBitmap(Point at, const SmallBitmap& bitmap) {
         painter.drawImage(QRect(at.x, at.y, n, n), small);
         return;
     }
+    drawn_ = true;
     for (int y = 0; y < n; ++y) {
         const int py = at.y + y;
         if (py < 0 || py >= image_.height()) continue;

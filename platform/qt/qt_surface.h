@@ -35,6 +35,7 @@
 #include <QImage>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "platform/object_table.h"
 #include "platform/surface.h"
@@ -62,6 +63,9 @@ class QtSurface final : public Surface {
     // The image, for presenting and for saving: Width() × Ratio() device pixels wide, with
     // the ratio set on it so that a QPainter places it at its logical size.
     const QImage& Image() const { return image_; }
+    // Whether anything was drawn since the last call: a window shows its surface again only
+    // then, instead of after every message it handles.
+    bool TakeDrawn() { return std::exchange(drawn_, false); }
     // The QFont of a font made here, to hand to a widget (defined in qt_dialogs.cpp); or nullptr.
     const QFont* FontOf(ObjectHandle font) const;
 
@@ -125,6 +129,7 @@ class QtSurface final : public Surface {
     // The stock font is made on its first use: most surfaces draw only in fonts of their own,
     // and a font's set-up is a good part of the time to the first page.
     mutable std::unique_ptr<QtFont> stockFont_;
+    bool drawn_ = false;
     mutable bool stockFontTried_ = false;
     Color textColor_ = kBlack;
     Color backgroundColor_ = kWhite;

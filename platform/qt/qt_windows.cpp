@@ -123,16 +123,18 @@ class QtWindows::TopLevelWidget final : public QWidget {
 
     // The program draws on its surface whenever it likes; it is asked to paint only when the
     // window class wants the whole client drawn again (shown, resized).
-    void PaintNow() {
+    // Outside a paint event the window is then updated; inside one, the surface it is about to
+    // show is already the new one, and another update would only show it again.
+    void PaintNow(bool inPaintEvent = false) {
         if (!programPaint_ || !proc_ || destroying) return;
         programPaint_ = false;
         proc_(id, msg::kPaint, 0, 0);
-        update();
+        if (!inPaintEvent) update();
     }
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        PaintNow();
+        PaintNow(true);
         // The image carries its device pixel ratio: it lands at its logical size, one image
         // pixel on one screen pixel when the ratios agree.
         QPainter painter(this);
@@ -197,8 +199,13 @@ class QtWindows::TopLevelWidget final : public QWidget {
     void changeEvent(QEvent* event) override {
         if (event->type() == QEvent::ActivationChange && !destroying)
             owner_.Dispatch(id, msg::kActivate, isActiveWindow() ? 1 : 0, 0);
-        QWidget::changeEvent(event);
+        // The client is the program's surface, which no palette colours and no focus frame
+        // mark: Qt's own repaint for these would only show the same picture again.
+        if (event->type() != QEvent::ActivationChange && event->type() != QEvent::PaletteChange)
+            QWidget::changeEvent(event);
     }
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
 
     void closeEvent(QCloseEvent* event) override {
         // The handler decides: its default handling destroys the window in order.
@@ -535,7 +542,8 @@ std::intptr_t QtWindows::Dispatch(WindowId window, unsigned message, std::uintpt
 
 void QtWindows::PresentAll() {
     for (const auto& [id, widget] : widgets_)
-        if (auto* w = dynamic_cast<TopLevelWidget*>(widget.data()); w && !w->destroying)
+        if (auto* w = dynamic_cast<TopLevelWidget*>(widget.data());
+            w && !w->destroying && w->Surface()->TakeDrawn())
             w->update();
 }
 

@@ -242,11 +242,31 @@ TEST_F(QtWindowsTest, WindowMessagesAndKeptSurface) {
     EXPECT_EQ(client.Width(), widget->width());
     EXPECT_EQ(windows.GetSurface(w)->Width(), client.Width());
 
+    // The window shows its surface again after a message that drew on it, and only then.
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    auto settle = [] {
+        QElapsedTimer t;
+        t.start();
+        PumpUntil([&] { return t.elapsed() >= 200; });
+    };
+    settle();
+    widget->installEventFilter(&counter);
+    QTest::keyClick(widget, Qt::Key_Right);  // draws nothing
+    settle();
+    EXPECT_EQ(counter.paints, 0);
     QTest::keyClick(widget, Qt::Key_PageDown);
-    QTest::keyClick(widget, Qt::Key_Right);
+    EXPECT_TRUE(PumpUntil([&] { return counter.paints > 0; }));
+    widget->removeEventFilter(&counter);
+
     QTest::keyClick(widget, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(Record().Of(msg::kKeyDown),
-              (std::vector<unsigned>{key::kPageDown, key::kRight, 'Q' | kKeyControl}));
+              (std::vector<unsigned>{key::kRight, key::kPageDown, 'Q' | kKeyControl}));
     const QImage shown = widget->grab().toImage();
     EXPECT_EQ(shown.pixelColor(20, 30), QColor(Qt::red));
     EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::white));
@@ -293,7 +313,9 @@ TEST_F(QtWindowsTest, StoredPlacementComesBackInsideTheScreenWithRoomForATitleBa
         p.hasPosition = true;
         windows.SetPlacement(w, p);
         const QRect placed = windows.Widget(w)->geometry();
-        if (c.kept) EXPECT_EQ(placed, c.stored) << c.what;
+        if (c.kept) {
+            EXPECT_EQ(placed, c.stored) << c.what;
+        }
         EXPECT_GE(placed.top(), room.top() + 24) << c.what << ": no room for a title bar";
         EXPECT_LE(placed.bottom(), room.bottom()) << c.what;
         EXPECT_GE(placed.left(), room.left()) << c.what;
