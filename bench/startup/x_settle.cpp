@@ -4,10 +4,10 @@
 // window, whatever the program does inside before or after it. Run it on a display without a
 // window manager, where each top-level window is a child of the root window.
 //
-// Usage: x_settle [--runs N] [--quiet MS] [--timeout MS] PROGRAM [ARGS...] [-- PROGRAM [ARGS...]]...
+// Usage: x_settle [--trace] [--runs N] [--quiet MS] [--timeout MS] PROGRAM [ARGS...] [-- PROGRAM [ARGS...]]...
 // Programs are started in turn, run after run, so drift on a busy machine hits them alike.
 // Prints one line per program: the median, the quartiles, the spread, and the median as a
-// ratio of the first program's.
+// ratio of the first program's. --trace prints every drawing as it comes, on stderr.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
@@ -37,7 +37,7 @@ struct Watch {
 
 // One start of `argv`: milliseconds from fork to the last damage before `quietMs` of stillness,
 // or a negative value when no window drew before `timeoutMs`.
-double SettleOnce(Watch& w, std::vector<char*> argv, int quietMs, int timeoutMs) {
+double SettleOnce(Watch& w, std::vector<char*> argv, int quietMs, int timeoutMs, bool trace) {
     Display* d = w.display;
     const Window root = DefaultRootWindow(d);
     XSelectInput(d, root, SubstructureNotifyMask);
@@ -64,6 +64,11 @@ double SettleOnce(Watch& w, std::vector<char*> argv, int quietMs, int timeoutMs)
             } else if (e.type == w.damageEvent + XDamageNotify) {
                 last = Clock::now();
                 drawn = true;
+                if (trace) {
+                    const auto* dn = reinterpret_cast<const XDamageNotifyEvent*>(&e);
+                    std::fprintf(stderr, "%8.1f ms  damage %dx%d at %d,%d\n", Ms(last - start),
+                                 dn->area.width, dn->area.height, dn->area.x, dn->area.y);
+                }
             }
         }
         const Clock::time_point now = Clock::now();
@@ -91,7 +96,7 @@ double Quantile(std::vector<double> v, double q) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: x_settle [--runs N] [--quiet MS] [--timeout MS] PROGRAM [ARGS...] "
+                 "usage: x_settle [--trace] [--runs N] [--quiet MS] [--timeout MS] PROGRAM [ARGS...] "
                  "[-- PROGRAM [ARGS...]]...\n");
     return 2;
 }
@@ -100,7 +105,12 @@ int Usage() {
 
 int main(int argc, char** argv) {
     int runs = 15, quietMs = 500, timeoutMs = 20000;
+    bool trace = false;
     int i = 1;
+    if (i < argc && !std::strcmp(argv[i], "--trace")) {
+        trace = true;
+        ++i;
+    }
     for (; i + 1 < argc && std::strncmp(argv[i], "--", 2) == 0 && argv[i][2]; i += 2) {
         const int v = std::atoi(argv[i + 1]);
         if (v <= 0) return Usage();
@@ -131,7 +141,7 @@ int main(int argc, char** argv) {
     std::vector<std::vector<double>> times(programs.size());
     for (int run = 0; run < runs; ++run)
         for (std::size_t p = 0; p < programs.size(); ++p) {
-            const double t = SettleOnce(w, programs[p], quietMs, timeoutMs);
+            const double t = SettleOnce(w, programs[p], quietMs, timeoutMs, trace);
             if (t < 0) {
                 std::fprintf(stderr, "x_settle: %s drew nothing within %d ms\n", programs[p][0], timeoutMs);
                 return 1;
