@@ -1,5 +1,6 @@
 #include "app/panes.h"
 
+#include "app/commands.h"
 #include "app/desktop.h"
 #include "app/reader_state.h"
 #include "content/article_store.h"
@@ -50,7 +51,8 @@ content::Document LoadStoredArticle(platform::WindowId window) {
     return content::LoadArticle(s.lesson, nullptr);
 }
 
-view::LetterSource ShellLetters() {
+// The letter options as the reader holds them at each use, so a change applies at once.
+view::LetterSource ReaderLetters() {
     return [] { return Reader().LetterOptions(); };
 }
 
@@ -119,14 +121,16 @@ int CreatePanes(platform::WindowId window) {
     }
     s.bottomRect.left = pane.left;
     s.bottomRect.right = pane.right;
-    if (p.menus && s.hasMenuBar) p.menus->CheckRadio(window, 401, 434, 400 + s.bottomSection);
-    s.bottomView = view::CreateTextView(s.surface, &s.bottomRect, s.fontSpec, 100, ShellLetters(), &s.conversion);
+    if (p.menus && s.hasMenuBar)
+        p.menus->CheckRadio(window, command::kProportionFirst, command::kProportionLast,
+                            command::kProportionBase + s.bottomSection);
+    s.bottomView = view::CreateTextView(s.surface, &s.bottomRect, s.fontSpec, 100, ReaderLetters(), &s.conversion);
     if (s.bottomView) {
         s.bottomScrollBar = p.windows->CreateScrollBar(window, s.bottomRect.right, s.bottomRect.top);
         s.mainScrollBar = p.windows->CreateScrollBar(window, s.bottomRect.right, s.bottomRect.top);
         s.activeScrollBar = s.mainScrollBar;
     }
-    s.mainView = view::CreateTextView(s.surface, &pane, s.fontSpec, 100, ShellLetters(), &s.conversion);
+    s.mainView = view::CreateTextView(s.surface, &pane, s.fontSpec, 100, ReaderLetters(), &s.conversion);
     if (!s.mainView) return 1;
     content::Document page = LoadStoredArticle(window);
     // A box may have been open above: when the reader was ended meanwhile, the views are gone.
