@@ -7,6 +7,7 @@ pkgs+=(librsvg2-bin)  # renders the hicolor icons from the SVG
 pkgs+=(desktop-file-utils)  # the install test validates the desktop entry
 pkgs+=(appstream)  # the install test validates the metainfo
 pkgs+=(unrtf)  # the clipboard tests: a real reader of the reader's rich text
+pkgs+=(libreoffice-writer-nogui)  # the clipboard tests: a second real reader of it, headless
 pkgs+=(libxdamage-dev)  # the start-up benchmark watches the X server draw
 missing=()
 for p in "${pkgs[@]}"; do
