@@ -56,12 +56,12 @@ std::uint8_t* PutEscape(std::uint8_t* out, unsigned code) {
 }
 
 // How a character is written, for the characters below U+0800 (Hebrew among them), made once:
-// the passes look a character up instead of deciding on it, and write it as one 8-byte store.
+// the writing pass looks a character up instead of deciding on it, and writes it as one 8-byte
+// store.
 enum Class : std::uint8_t { kSpace, kLineEnd, kPlain, kDigit, kEscape };
 struct Spelling {
     std::uint8_t bytes[8];  // the bytes to write, then padding
     std::uint8_t length;    // bytes written
-    std::uint8_t bound;     // what the sizing pass counts
     Class kind;
 };
 constexpr unsigned kTabled = 0x800;
@@ -74,35 +74,24 @@ const Spelling* SpellingTable() {
             std::memset(&e, 0, sizeof e);
             if (c == ' ') {
                 e.bytes[0] = ' ';
-                e.length = e.bound = 1;
+                e.length = 1;
                 e.kind = kSpace;
             } else if (c == '\r' || c == '\n') {
                 e.kind = kLineEnd;
             } else if (c >= 0x21 && c <= 0x7E) {
                 const bool escaped = c == '\\' || c == '{' || c == '}';
                 e.kind = c >= '0' && c <= '9' ? kDigit : kPlain;
-                e.length = e.bound = escaped ? 2 : 1;
+                e.length = escaped ? 2 : 1;
                 e.bytes[0] = '\\';
                 e.bytes[escaped ? 1 : 0] = static_cast<std::uint8_t>(c);
             } else {
                 e.kind = kEscape;
                 e.length = static_cast<std::uint8_t>(PutEscape(e.bytes, c) - e.bytes);
-                e.bound = c < 1000 ? 5 : 6;
             }
         }
         return t;
     }();
     return table.data();
-}
-
-// What the sizing pass counts for a character from U+0800 on.
-std::size_t LargeBound(char16_t c) {
-    if (const HebrewDecompositionRow* row = FindDecomposition(c)) {
-        std::size_t n = 0;
-        for (char16_t code : row->codes) n += code != 0 ? 6 : 0;
-        return n;
-    }
-    return c <= 9999 ? 6 : 7;
 }
 
 std::uint8_t* PutLarge(std::uint8_t* out, char16_t c) {
@@ -114,27 +103,18 @@ std::uint8_t* PutLarge(std::uint8_t* out, char16_t c) {
     return PutEscape(out, c);
 }
 
-// 13 for the closing group and more; each run of spaces one more than it has, each run of line
-// ends 12, a digit after an escape one more for the space between them.
+// A bound, not the size, in one pass that the compiler turns into vector code: 7 bytes a
+// character cover every spelling (an escape of up to five digits; a space or digit with the
+// space that may go before it) but two: a line end, which may start a 10-byte paragraph group
+// (3 more), and a presentation form, which may decompose into three 6-byte escapes (11 more).
+// 13 for the closing group and the zero after it.
 std::size_t SizeBody(std::u16string_view text) {
-    const Spelling* table = SpellingTable();
-    std::size_t size = 13;
-    Class previous = kPlain;
+    std::size_t lineEnds = 0, forms = 0;
     for (const char16_t c : text) {
-        Class kind;
-        if (c < kTabled) {
-            kind = table[c].kind;
-            size += table[c].bound;
-        } else {
-            kind = kEscape;
-            size += LargeBound(c);
-        }
-        size += (kind == kSpace) & (previous != kSpace);
-        size += ((kind == kLineEnd) & (previous != kLineEnd)) * 12u;
-        size += (kind == kDigit) & (previous == kEscape);
-        previous = kind;
+        lineEnds += (c == u'\r') | (c == u'\n');
+        forms += c >= 0xFB1D;
     }
-    return size;
+    return 13 + 7 * text.size() + 3 * lineEnds + 11 * forms;
 }
 
 }  // namespace
