@@ -45,7 +45,8 @@ int Usage() {
                  "       vaelo-book search FILE PATTERN [--from A[:OFFSET]] [--no-commentary] [--code]\n"
                  "       vaelo-book index FILE [--bookmarks A,B,...] [--reveal N]\n"
                  "       vaelo-book render-index FILE --width W --height H [--reveal N]\n"
-                 "                         [--bookmarks A,B] [--font FACE] [--size PX] -o out.png\n";
+                 "                         [--bookmarks A,B] [--font FACE] [--size PX] -o out.png\n"
+                 "       vaelo-book export FILE N [--rtf] [--base 97|224|1488] [--reverse] -o OUT\n";
     return 2;
 }
 
