@@ -48,7 +48,11 @@ std::optional<int> CheckCommandLine(int argc, const char* const* argv, std::ostr
         }
         if (arg == "--version") continue;  // the entry answers it with the package's version
         if (arg == "--book") {
-            ++i;  // its file, whatever it is called; the entry reports a missing one
+            if (i + 1 >= argc) {
+                err << "vaelo: --book needs a FILE\n" << kUsage;
+                return 2;
+            }
+            ++i;  // its file, whatever it is called
             continue;
         }
         if (arg.size() < 2 || arg[0] != '-') continue;  // not an option: /today and the like

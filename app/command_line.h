@@ -9,8 +9,8 @@
 namespace vaelo {
 
 // nullopt: go on (the entry reads --book, --version and the rest). Otherwise the exit code: 0
-// after --help (written to out), 2 for an option that is not known (the error and the usage
-// written to err).
+// after --help (written to out), 2 for an option that is not known or --book without its file
+// (the error and the usage written to err).
 std::optional<int> CheckCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 }  // namespace vaelo

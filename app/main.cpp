@@ -22,11 +22,6 @@
 
 namespace {
 
-int Usage() {
-    std::cerr << "usage: vaelo [--book FILE] [/today]\n";
-    return 2;
-}
-
 // The reader, then its views go while the window surfaces they draw on still exist.
 int RunAndRelease(const std::vector<std::string>& args) {
     const int code = vaelo::RunReader(args);
@@ -66,16 +61,13 @@ void GuardDiagnostics() {
 
 int main(int argc, char** argv) {
     GuardDiagnostics();
-    // --help and unknown options end here, before any window or book.
+    // --help, unknown options and --book without its file end here, before any window or book.
     if (const auto code = vaelo::CheckCommandLine(argc, argv, std::cout, std::cerr)) return *code;
     std::vector<std::string> args;
     std::string bookPath;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--book") == 0) {
-            if (i + 1 >= argc) return Usage();
+        if (std::strcmp(argv[i], "--book") == 0 && i + 1 < argc) {
             bookPath = argv[++i];
-        } else if (std::strcmp(argv[i], "--help") == 0) {
-            return Usage() - 2;
         } else if (std::strcmp(argv[i], "--version") == 0) {
             std::cout << "vaelo " VAELO_VERSION "\n";
             return 0;

@@ -28,10 +28,11 @@ TEST(CommandLine, HelpAnswersAndEnds) {
     EXPECT_TRUE(help.err.empty());
 }
 
-TEST(CommandLine, UnknownOptionsAreErrorsAndEverythingElseGoesOn) {
+TEST(CommandLine, UnknownOptionsAndABookWithoutItsFileAreErrorsAndEverythingElseGoesOn) {
     struct Case {
         std::vector<const char*> args;
         std::optional<int> code;
+        const char* error = "unknown option";
     };
     const Case cases[] = {
         {{}, std::nullopt},
@@ -43,6 +44,7 @@ TEST(CommandLine, UnknownOptionsAreErrorsAndEverythingElseGoesOn) {
         {{"--bogus"}, 2},
         {{"-x"}, 2},
         {{"/today", "--versions"}, 2},
+        {{"--book"}, 2, "--book needs a FILE"},
     };
     for (const Case& c : cases) {
         const Outcome run = Check(c.args);
@@ -50,7 +52,7 @@ TEST(CommandLine, UnknownOptionsAreErrorsAndEverythingElseGoesOn) {
         for (const char* a : c.args) line += std::string(a) + " ";
         EXPECT_EQ(run.code, c.code) << line;
         if (c.code == 2) {
-            EXPECT_NE(run.err.find("unknown option"), std::string::npos) << line;
+            EXPECT_NE(run.err.find(c.error), std::string::npos) << line;
             EXPECT_NE(run.err.find("usage:"), std::string::npos) << line;
         }
     }

@@ -8,7 +8,11 @@
 //   vaelo-book search FILE PATTERN    the match Search Again would show (see search_command.h)
 //   vaelo-book index FILE [--bookmarks A,B,...] [--reveal N]
 //                                     the table of contents as the dialog shows it
+//   vaelo-book render FILE N --width W --height H [...] -o out.png
+//                                     article N painted as the reader paints it
 //   vaelo-book render-index FILE --width W --height H [--reveal N] [--bookmarks A,B] -o out.png
+//   vaelo-book export FILE N [--rtf] [--base B] [--reverse] -o OUT
+//                                     article N as Copy puts it on the clipboard
 #include <QGuiApplication>
 #include <cstdio>
 #include <fstream>
