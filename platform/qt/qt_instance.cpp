@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <QByteArray>
@@ -60,10 +61,29 @@ bool TellFirst(const QString& path, int connectTimeoutMs, int answerTimeoutMs) {
 
 }  // namespace
 
+namespace {
+
+// The socket this process listens on, while it does. A process that ends through exit() with the
+// instance still standing (Qt ends it so when the display connection breaks) removes it on the
+// way out, so that no stale socket is left behind.
+std::string& ListeningPath() {
+    static std::string path;
+    return path;
+}
+
+void RemoveListeningSocket() {
+    if (!ListeningPath().empty()) ::unlink(ListeningPath().c_str());
+}
+
+}  // namespace
+
 QtInstance::QtInstance() = default;
 
 QtInstance::~QtInstance() {
-    if (server_) server_->close();  // removes the socket file
+    if (server_) {
+        server_->close();  // removes the socket file
+        ListeningPath().clear();
+    }
 }
 
 namespace {
@@ -162,6 +182,9 @@ bool QtInstance::Claim(const std::string& name, void (*onSecondStart)()) {
                      where.c_str(), server->errorString().toLocal8Bit().constData());
         return true;
     }
+    ListeningPath() = where;
+    static const bool removedAtExit = std::atexit(RemoveListeningSocket) == 0;
+    (void)removedAtExit;
     onSecondStart_ = onSecondStart;
     QLocalServer* raw = server.get();
     QObject::connect(raw, &QLocalServer::newConnection, raw, [this, raw] {

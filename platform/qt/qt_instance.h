@@ -14,6 +14,8 @@
 //      the user's in the temporary folder.
 //  [X] When no such place exists, or the name cannot be listened on, the start runs on its own
 //      and says so on stderr.
+//  [X] A process that ends through exit() while it listens (the display went away) removes its
+//      socket on the way out.
 #pragma once
 
 #include <memory>

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -840,6 +841,27 @@ TEST(QtInstanceTest, SocketLeftByACrashDoesNotBlock) {
 
     QtInstance instance;
     EXPECT_TRUE(instance.Claim(name, nullptr));
+}
+
+// Qt ends the process with exit() when the display goes away: the listening socket goes too.
+TEST(QtInstanceTest, AnExitWhileListeningRemovesTheSocket) {
+    testing::QtTestApp();
+    const std::string name = "vaelo-exit-" + std::to_string(getpid());
+    const std::string path = QtInstance::SocketPath(name);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto* instance = new QtInstance;  // never destroyed, as on the way out through exit()
+        if (!instance->Claim(name, nullptr) || !QFileInfo::exists(QString::fromStdString(path)))
+            _exit(3);
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the child could not listen";
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
+    unlink(path.c_str());
 }
 
 // The socket always lives in a folder only the user can write, at a path that fits a socket
