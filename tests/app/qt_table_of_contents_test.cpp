@@ -92,7 +92,7 @@ TEST_F(TableOfContentsOnQt, SecondStartEscapeBookmarkAndTap) {
     s.resources = &resources;
     s.settings = &settings;
     s.system = &system;
-    const platform::Services withBook = platform::Install(s);
+    const platform::Services before = platform::Install(s);
     platform::qt::QtDesktop desktop;
     auto& dialogs = desktop.dialogs;
     // Without the one-reader lock: another test's reader may hold it while this one runs.
@@ -215,6 +215,7 @@ TEST_F(TableOfContentsOnQt, SecondStartEscapeBookmarkAndTap) {
     platform::Install(locked);
     ResetReader();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    platform::Install(before);  // the roles of this test's locals go with them
 }
 
 }  // namespace
