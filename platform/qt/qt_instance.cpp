@@ -59,10 +59,6 @@ bool TellFirst(const QString& path, int connectTimeoutMs, int answerTimeoutMs) {
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 // The socket this process listens on, while it does. A process that ends through exit() with the
 // instance still standing (Qt ends it so when the display connection breaks) removes it on the
 // way out, so that no stale socket is left behind.

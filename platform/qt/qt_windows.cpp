@@ -574,12 +574,12 @@ void QtWindows::SetTitle(WindowId window, const std::u16string& title) {
 }
 
 namespace {
-// Desktops where a program's windows go where the compositor puts them.
 // Room for a window frame in logical pixels: a title bar above the client area, a border on
 // the other sides.
 constexpr int kFrameTop = 32;
 constexpr int kFrameSide = 4;
 
+// Desktops where a program's windows go where the compositor puts them.
 bool PositionsAreTheDesktops() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }

@@ -1,6 +1,5 @@
 #include "tools/book/search_command.h"
 
-#include <charconv>
 #include <cstdio>
 #include <optional>
 

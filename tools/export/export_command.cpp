@@ -1,6 +1,5 @@
 #include "tools/export/export_command.h"
 
-#include <charconv>
 #include <cstdio>
 #include <fstream>
 
@@ -14,14 +13,6 @@ namespace {
 
 const char* const kUsage =
     "usage: vaelo-book export FILE N [--rtf] [--base 97|224|1488] [--reverse] -o OUT";
-
-std::optional<int> Number(const std::string& text) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc{} || ptr != end) return std::nullopt;
-    return value;
-}
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "vaelo-book export: %s\n", message.c_str());
@@ -71,7 +62,7 @@ std::optional<ExportOptions> ParseExportArgs(const std::vector<std::string>& arg
                 o.output = value;
                 continue;
             }
-            const auto base = Number(value);
+            const auto base = booktool::WholeNumber(value, 97, 1488);
             if (!base || (*base != 97 && *base != 224 && *base != 1488))
                 return fail("--base is 97, 224 or 1488, not '" + value + "'");
             o.base = *base;
@@ -83,8 +74,8 @@ std::optional<ExportOptions> ParseExportArgs(const std::vector<std::string>& arg
     }
     if (positional.size() != 2) return fail("a book file and an article number are needed");
     o.container = positional[0];
-    const auto n = Number(positional[1]);
-    if (!n || *n < 1 || *n > 260)
+    const auto n = booktool::WholeNumber(positional[1], content::kFirstArticle, content::kLastArticle);
+    if (!n)
         return fail("article number 1..260 expected, not '" + positional[1] + "'");
     o.article = *n;
     if (o.output.empty()) return fail("-o OUT is needed");

@@ -4,7 +4,6 @@
 
 #include <QGuiApplication>
 #include <QImage>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>

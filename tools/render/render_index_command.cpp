@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QImage>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
