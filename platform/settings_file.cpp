@@ -220,8 +220,7 @@ std::vector<MemorySettingsStore::Key> FileSettingsStore::Parse(const std::string
             // only names no key at all: kept, it would be written back as "[]", which no read
             // accepts, and its values would be lost then.
             currentKey = line.size() >= 2 ? line.substr(1, line.size() - 2) : std::string();
-            while (!currentKey.empty() && currentKey.back() == '\\') currentKey.pop_back();
-            if (line.back() != ']' || currentKey.empty() || !FromUtf8(line)) {
+            if (line.back() != ']' || FoldKeyPath(currentKey).empty() || !FromUtf8(line)) {
                 bad("damaged key line, its values are skipped");
                 haveKey = false;
                 continue;
