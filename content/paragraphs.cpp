@@ -9,7 +9,8 @@ std::string RefusalMessage(const RecordRefusal& refusal) {
             return {};
         case RecordRefusal::Kind::BytesAfterEnd:
             return "an end record at offset " + at + " with " +
-                   std::to_string(refusal.length - refusal.offset - 1) + " bytes after it that are never read";
+                   std::to_string(refusal.length - refusal.offset - 1) +
+                   " bytes after it that are never read";
         case RecordRefusal::Kind::CutBeforeIndent:
             return "the record at offset " + at + " is cut short before its indent";
         case RecordRefusal::Kind::NoTextZero:

@@ -66,7 +66,9 @@ class BasicParagraphIterator {
     }
     void operator++(int) { ++*this; }
     explicit operator bool() const { return !done_; }
-    friend bool operator==(const BasicParagraphIterator& i, std::default_sentinel_t) { return i.done_; }
+    friend bool operator==(const BasicParagraphIterator& i, std::default_sentinel_t) {
+        return i.done_;
+    }
 
     // The walk goes on at `offset` instead of at the record after this one.
     void ContinueAt(std::uint32_t offset) { next_ = offset; }
@@ -158,11 +160,13 @@ class BasicParagraphs {
 
     BasicParagraphs(const std::uint8_t* doc, std::uint32_t length, std::uint32_t from = 0)
         : doc_(doc), length_(length), from_(from) {}
-    explicit BasicParagraphs(const Document& document) : BasicParagraphs(document.data(), document.length) {}
+    explicit BasicParagraphs(const Document& document)
+        : BasicParagraphs(document.data(), document.length) {}
     // Data longer than 32 bits can count is walked over its first 4 GiB only.
     explicit BasicParagraphs(std::span<const std::uint8_t> bytes)
-        : BasicParagraphs(bytes.data(), bytes.size() > UINT32_MAX ? UINT32_MAX
-                                                                  : static_cast<std::uint32_t>(bytes.size())) {}
+        : BasicParagraphs(bytes.data(), bytes.size() > UINT32_MAX
+                                            ? UINT32_MAX
+                                            : static_cast<std::uint32_t>(bytes.size())) {}
 
     Iterator begin() const { return Iterator(doc_, length_, from_); }
     std::default_sentinel_t end() const { return {}; }

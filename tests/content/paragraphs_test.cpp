@@ -15,9 +15,11 @@ using Bytes = std::vector<std::uint8_t>;
 template <Reading mode>
 std::string Walk(const Bytes& data, std::uint32_t from = 0) {
     std::string out;
-    auto p = BasicParagraphs<mode>(data.data(), static_cast<std::uint32_t>(data.size()), from).begin();
+    auto p =
+        BasicParagraphs<mode>(data.data(), static_cast<std::uint32_t>(data.size()), from).begin();
     for (; p; ++p) {
-        out += (out.empty() ? "" : " ") + std::to_string(p.Position()) + "+" + std::to_string(p->textLength);
+        out += (out.empty() ? "" : " ") + std::to_string(p.Position()) + "+" +
+               std::to_string(p->textLength);
         EXPECT_EQ(p->offset, p.Position());
         EXPECT_EQ(p->textOffset + p->textLength, p.TextEnd());
     }
@@ -32,9 +34,16 @@ TEST(Paragraphs, LenientAndStrictReadingsOfDamagedRecords) {
         const char* lenient;
         const char* strict;
     } const cases[] = {
-        {"whole records and their own zero flags byte", {0x01, 0, 'a', 0, 0x07, 10, 0, 0}, 0, "0+1 4+0|",
+        {"whole records and their own zero flags byte",
+         {0x01, 0, 'a', 0, 0x07, 10, 0, 0},
+         0,
+         "0+1 4+0|",
          "0+1 4+0|"},
-        {"whole records, the data's end ends them", {0x01, 0, 'a', 0, 0x01, 0, 0}, 0, "0+1 4+0|", "0+1 4+0|"},
+        {"whole records, the data's end ends them",
+         {0x01, 0, 'a', 0, 0x01, 0, 0},
+         0,
+         "0+1 4+0|",
+         "0+1 4+0|"},
         {"no data", {}, 0, "|", "|"},
         {"a lone zero flags byte", {0}, 0, "|", "|"},
         {"a zero flags byte with bytes after it",
@@ -42,18 +51,30 @@ TEST(Paragraphs, LenientAndStrictReadingsOfDamagedRecords) {
          0,
          "0+1|",
          "0+1|an end record at offset 4 with 4 bytes after it that are never read"},
-        {"a zero flags byte first", {0, 0x01, 0, 0}, 0, "|",
+        {"a zero flags byte first",
+         {0, 0x01, 0, 0},
+         0,
+         "|",
          "|an end record at offset 0 with 3 bytes after it that are never read"},
         {"a text cut short without its zero",
          {0x01, 0, 'a', 0, 0x01, 0, 'b', 'c'},
          0,
          "0+1 4+2|",
          "0+1|the text of the record at offset 4 has no zero byte of its own"},
-        {"a record of flags and indent only", {0x01, 0}, 0, "0+0|",
+        {"a record of flags and indent only",
+         {0x01, 0},
+         0,
+         "0+0|",
          "|the text of the record at offset 0 has no zero byte of its own"},
-        {"a flags byte with no indent after it", {0x01, 0, 'a', 0, 0x01}, 0, "0+1|",
+        {"a flags byte with no indent after it",
+         {0x01, 0, 'a', 0, 0x01},
+         0,
+         "0+1|",
          "0+1|the record at offset 4 is cut short before its indent"},
-        {"a walk started past the end", {0x01, 0, 'a', 0}, 9, "|",
+        {"a walk started past the end",
+         {0x01, 0, 'a', 0},
+         9,
+         "|",
          "|the record at offset 9 lies past the end of the data (4 bytes)"},
         {"a walk started at the end", {0x01, 0, 'a', 0}, 4, "|", "|"},
     };

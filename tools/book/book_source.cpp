@@ -256,7 +256,8 @@ struct Record {
 // The records of a document, read strictly. False, with the reason, when the document is not
 // exactly a run of complete records (the form the compiler writes); `records` then holds the
 // whole records before the refused one.
-bool ReadRecords(std::span<const std::uint8_t> doc, std::vector<Record>& records, std::string& why) {
+bool ReadRecords(std::span<const std::uint8_t> doc, std::vector<Record>& records,
+                 std::string& why) {
     auto p = StrictParagraphs(doc).begin();
     for (; p; ++p)
         records.push_back({p.Position(), p->flags, p->indent,
@@ -311,7 +312,8 @@ std::string IndexFlagWords(std::uint8_t flags) {
     if (flags & index::kFlagVisible) s += " visible";
     if (flags & index::kFlagExpanded) s += " expanded";
     if (flags & 0x20) s += " bit5";
-    if ((flags & index::kStyleMask) != index::kStylePlain) s += " style=" + std::to_string(flags & index::kStyleMask);
+    if ((flags & index::kStyleMask) != index::kStylePlain)
+        s += " style=" + std::to_string(flags & index::kStyleMask);
     return s;
 }
 
