@@ -33,8 +33,10 @@ int Proportion(platform::WindowId window, unsigned id) {
 int CopyPane(platform::WindowId window, unsigned id) {
     ReaderState& s = Reader();
     const view::TextView* pane = s.activeView ? s.activeView : s.mainView.get();
-    const clipboard::CopyResult result = clipboard::CopyView(pane, s.LetterOptions(), id == command::kAppend, AllocOrAbort);
-    if (const auto message = clipboard::CopyResultMessage(result)) platform::ShowMessage(window, *message);
+    const clipboard::CopyResult result =
+        clipboard::CopyView(pane, s.LetterOptions(), id == command::kAppend, AllocOrAbort);
+    if (const auto message = clipboard::CopyResultMessage(result))
+        platform::ShowMessage(window, *message);
     return 0;
 }
 
