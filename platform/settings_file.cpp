@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/file_replace.h"
+#include "platform/quit_at_once.h"
 #include "platform/utf.h"
 
 namespace vaelo::platform {
@@ -138,19 +140,6 @@ std::optional<SettingValue> ParseValue(const std::string& rest) {
         return SettingValue::Bytes(std::move(bytes));
     }
     return std::nullopt;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 void MakeParents(const std::string& path) {
@@ -287,6 +276,9 @@ std::string FileSettingsStore::DefaultPath(std::string* note) {
 FileSettingsStore FileSettingsStore::ForThisUser() {
     std::string note;
     std::string path = DefaultPath(&note);
+    // The reader's start: a quitting signal during the read ends it at once, with nothing
+    // written (the store is made in place before the scope ends).
+    QuitAtOnceScope quitAtOnce;
     return FileSettingsStore(std::move(path), std::move(note));
 }
 
@@ -299,8 +291,16 @@ FileSettingsStore::FileSettingsStore(std::string path, std::string note)
         return;
     }
     std::string text;
+    std::string target;
+    if (!WritableTarget(path_, target, &unreadable_)) {
+        // What we could not read is still the user's: run on defaults and never write over it.
+        canSave_ = false;
+        return;
+    }
+    // Left by writers killed between writing and renaming; no later write would take them.
+    RemoveDeadWritersTemporaries(target);
     // Non-blocking, so that a FIFO in the file's place is refused instead of waited on.
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return;  // a first start: nothing stored yet
         unreadable_ = std::strerror(errno);
@@ -340,7 +340,7 @@ FileSettingsStore::FileSettingsStore(std::string path, std::string note)
         canSave_ = false;
         return;
     }
-    keys_ = Parse(text, path_, &problems_, kShownProblems, &damagedLines_);
+    Adopt(Parse(text, path_, &problems_, kShownProblems, &damagedLines_));
     keepDamagedCopy_ = damagedLines_ > 0;
 }
 
@@ -394,50 +394,10 @@ bool FileSettingsStore::Commit() {
     return Save(toDisk);
 }
 
-namespace {
-
-// Creates a file of this writer's own beside `base`: a name no other writer uses, opened only
-// when it did not exist, so no two writers ever write into one file.
-int CreateOwnTemporary(const std::string& base, std::string& name) {
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = base + "." + std::to_string(::getpid()) + "." + std::to_string(++counter) + ".tmp";
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-// Writes `text` to a new file of its own, flushes it (unless !toDisk) and renames it to
-// `target`; the target is untouched unless the whole text was written.
-bool ReplaceWith(const std::string& target, const std::string& text, std::string& error,
-                 bool toDisk = true) {
-    std::string tmp;
-    const int fd = CreateOwnTemporary(target, tmp);
-    if (fd < 0) {
-        error = "cannot create a file beside " + target + ": " + std::strerror(errno);
-        return false;
-    }
-    bool ok = WriteAll(fd, text) && (!toDisk || ::fsync(fd) == 0);
-    if (!ok) error = std::string("cannot write ") + tmp + ": " + std::strerror(errno);
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = std::string("cannot write ") + tmp + ": " + std::strerror(errno);
-    }
-    if (ok && std::rename(tmp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        error = "cannot rename " + tmp + " to " + target + ": " + std::strerror(errno);
-    }
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
-}
-
-}  // namespace
-
-bool FileSettingsStore::KeepDamagedCopy() {
+bool FileSettingsStore::KeepDamagedCopy(const std::string& target) {
     // The lines we could not read are still in the old file: keep it whole beside the new one
-    // before the new one takes its place.
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // before the new one takes its place. Only the user's own file gets here (WritableTarget).
+    const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return true;  // gone meanwhile: nothing left to keep
         lastError_ = "cannot read " + path_ + " to keep a copy: " + std::strerror(errno);
@@ -463,17 +423,23 @@ bool FileSettingsStore::KeepDamagedCopy() {
         }
     }
     ::close(fd);
-    return ok && ReplaceWith(path_ + ".damaged", text, lastError_);
+    return ok && ReplaceFile(path_ + ".damaged", text, lastError_);
 }
 
 bool FileSettingsStore::Save(bool toDisk) {
     if (!canSave_) return false;
     MakeParents(path_);
+    // Looked up at every save: the link may have been pointed elsewhere meanwhile.
+    std::string target, why;
+    if (!WritableTarget(path_, target, &why)) {
+        lastError_ = path_ + ": " + why;
+        return false;
+    }
     if (keepDamagedCopy_) {
-        if (!KeepDamagedCopy()) return false;  // tried again at the next save
+        if (!KeepDamagedCopy(target)) return false;  // tried again at the next save
         keepDamagedCopy_ = false;
     }
-    if (!ReplaceWith(path_, Format(keys_), lastError_, toDisk)) return false;
+    if (!ReplaceFile(target, Format(Keys()), lastError_, toDisk)) return false;
     unflushed_ = !toDisk;
     dirty_ = false;
     lastError_.clear();

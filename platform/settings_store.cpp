@@ -27,10 +27,8 @@ std::string FoldKeyPath(const std::string& path) {
 }
 
 const MemorySettingsStore::Key* MemorySettingsStore::FindKey(const std::string& keyPath) const {
-    const std::string want = FoldKeyPath(keyPath);
-    for (const Key& k : keys_)
-        if (FoldKeyPath(k.path) == want) return &k;
-    return nullptr;
+    const auto found = keyIndex_.find(FoldKeyPath(keyPath));
+    return found == keyIndex_.end() ? nullptr : &keys_[found->second];
 }
 
 MemorySettingsStore::Key* MemorySettingsStore::FindKey(const std::string& keyPath) {
@@ -38,44 +36,62 @@ MemorySettingsStore::Key* MemorySettingsStore::FindKey(const std::string& keyPat
 }
 
 MemorySettingsStore::Key& MemorySettingsStore::KeyFor(const std::string& keyPath) {
-    if (Key* k = FindKey(keyPath)) return *k;
+    std::string folded = FoldKeyPath(keyPath);
+    if (const auto found = keyIndex_.find(folded); found != keyIndex_.end()) return keys_[found->second];
     std::string path = keyPath;
     while (!path.empty() && path.back() == '\\') path.pop_back();
+    keyIndex_.emplace(std::move(folded), keys_.size());
     keys_.push_back({path, {}});
+    valueIndex_.emplace_back();
     return keys_.back();
 }
 
-bool MemorySettingsStore::KeyExists(const std::string& keyPath) const {
-    // A key exists when it was written, or when a key under it was.
-    const std::string want = FoldKeyPath(keyPath);
-    for (const Key& k : keys_) {
-        const std::string have = FoldKeyPath(k.path);
-        if (have == want || (have.size() > want.size() && have.compare(0, want.size(), want) == 0 &&
-                             have[want.size()] == '\\'))
-            return true;
+void MemorySettingsStore::Clear() {
+    keys_.clear();
+    keyIndex_.clear();
+    valueIndex_.clear();
+}
+
+void MemorySettingsStore::Adopt(std::vector<Key> keys) {
+    Clear();
+    keys_ = std::move(keys);
+    valueIndex_.resize(keys_.size());
+    for (std::size_t k = 0; k < keys_.size(); ++k) {
+        keyIndex_.emplace(FoldKeyPath(keys_[k].path), k);
+        for (std::size_t v = 0; v < keys_[k].values.size(); ++v)
+            valueIndex_[k].emplace(FoldName(keys_[k].values[v].name), v);
     }
-    return false;
+}
+
+bool MemorySettingsStore::KeyExists(const std::string& keyPath) const {
+    // A key exists when it was written, or when a key under it was; the keys under a path
+    // follow it in the ordered index.
+    const std::string want = FoldKeyPath(keyPath);
+    if (keyIndex_.count(want)) return true;
+    const std::string below = want + '\\';
+    const auto next = keyIndex_.lower_bound(below);
+    return next != keyIndex_.end() && next->first.compare(0, below.size(), below) == 0;
 }
 
 std::optional<SettingValue> MemorySettingsStore::Read(const std::string& keyPath,
                                                       const std::string& name) const {
-    const Key* k = FindKey(keyPath);
-    if (!k) return std::nullopt;
-    const std::string want = FoldName(name);
-    for (const Value& v : k->values)
-        if (FoldName(v.name) == want) return v.value;
-    return std::nullopt;
+    const auto key = keyIndex_.find(FoldKeyPath(keyPath));
+    if (key == keyIndex_.end()) return std::nullopt;
+    const auto& names = valueIndex_[key->second];
+    const auto value = names.find(FoldName(name));
+    if (value == names.end()) return std::nullopt;
+    return keys_[key->second].values[value->second].value;
 }
 
 bool MemorySettingsStore::Write(const std::string& keyPath, const std::string& name,
                                 const SettingValue& value) {
     Key& k = KeyFor(keyPath);
-    const std::string want = FoldName(name);
-    for (Value& v : k.values)
-        if (FoldName(v.name) == want) {
-            v.value = value;
-            return true;
-        }
+    auto& names = valueIndex_[static_cast<std::size_t>(&k - keys_.data())];
+    const auto [at, added] = names.emplace(FoldName(name), k.values.size());
+    if (!added) {
+        k.values[at->second].value = value;
+        return true;
+    }
     k.values.push_back({name, value});
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,14 +66,22 @@ public:
         std::vector<Value> values;
     };
     const std::vector<Key>& Keys() const { return keys_; }
-    void Clear() { keys_.clear(); }
+    void Clear();
 
 protected:
     Key* FindKey(const std::string& keyPath);
     const Key* FindKey(const std::string& keyPath) const;
     Key& KeyFor(const std::string& keyPath);
+    // Takes `keys` as the whole store (keys and names already unique as the store folds them).
+    void Adopt(std::vector<Key> keys);
 
+private:
     std::vector<Key> keys_;
+    // Every look-up goes through the folded spellings, so that reading a file of n values takes
+    // time in proportion to n: the folded key path to its place in keys_ (ordered, so that the
+    // keys under a path sit together), and for each key its folded value names to their places.
+    std::map<std::string, std::size_t> keyIndex_;
+    std::vector<std::unordered_map<std::string, std::size_t>> valueIndex_;
 };
 
 // Folds ASCII letters to lower case and drops trailing backslashes, so that paths compare as

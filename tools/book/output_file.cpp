@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <vector>
+
+#include "platform/link_target.h"
 
 namespace vaelo::booktool {
 namespace {
@@ -27,38 +28,6 @@ bool WriteAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
-}
-
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Follows the links the user named, one after another, to the path they end at (which may not
-// exist yet). Only the last part of the path is a link here: the folders on the way are the
-// user's to name as they like.
-bool FinalTarget(const std::string& path, std::string& target, std::string* error) {
-    target = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(target.c_str(), &st) != 0) {
-            if (errno == ENOENT) return true;  // a new file
-            return Fail(error, target);
-        }
-        if (!S_ISLNK(st.st_mode)) return true;
-        std::vector<char> buffer(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
-        const ssize_t n = ::readlink(target.c_str(), buffer.data(), buffer.size());
-        if (n < 0) return Fail(error, target);
-        if (static_cast<std::size_t>(n) >= buffer.size()) {
-            errno = ENAMETOOLONG;  // the link changed while it was read
-            return Fail(error, target);
-        }
-        const std::string next(buffer.data(), static_cast<std::size_t>(n));
-        target = next[0] == '/' ? next : FolderOf(target) + "/" + next;
-    }
-    errno = ELOOP;
-    return Fail(error, path);
 }
 
 // The mode a new file gets: what the umask leaves of 0666. Read from the process's status, as
@@ -137,8 +106,9 @@ bool WriteOutputFile(const std::string& path, std::string_view bytes, std::strin
         errno = ENOENT;
         return Fail(error, "no output file named");
     }
+    // A link the user named is theirs to follow; its target is what gets written.
     std::string target;
-    if (!FinalTarget(path, target, error)) return false;
+    if (!platform::FollowLinks(path, target, error)) return false;
     struct stat st {};
     if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) {
