@@ -184,9 +184,18 @@ std::vector<MemorySettingsStore::Key> FileSettingsStore::Parse(const std::string
                                                                std::vector<std::string>* problems,
                                                                std::size_t maxProblems,
                                                                std::size_t* badLines) {
-    MemorySettingsStore store;
+    FileSettingsStore store{std::string()};  // in memory only
+    store.ParseText(text, fileName, problems, maxProblems, badLines);
+    return store.Keys();
+}
+
+void FileSettingsStore::ParseText(const std::string& text, const std::string& fileName,
+                                  std::vector<std::string>* problems, std::size_t maxProblems,
+                                  std::size_t* badLines) {
     std::string currentKey;
     bool haveKey = false;
+    constexpr std::size_t kNoPlace = static_cast<std::size_t>(-1);
+    std::size_t key = kNoPlace;  // the place of currentKey, once it holds a value
     // Some editors put a byte order mark before the first key; it is no part of the text.
     const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
     std::istringstream in(bom ? text.substr(3) : text);
@@ -215,6 +224,7 @@ std::vector<MemorySettingsStore::Key> FileSettingsStore::Parse(const std::string
                 continue;
             }
             haveKey = true;
+            key = kNoPlace;
             continue;
         }
         if (!haveKey) {
@@ -233,9 +243,9 @@ std::vector<MemorySettingsStore::Key> FileSettingsStore::Parse(const std::string
             bad("damaged value of \"" + ToUtf8(*name) + "\", skipped");
             continue;
         }
-        store.Write(currentKey, ToUtf8(*name), *value);
+        if (key == kNoPlace) key = KeyIndexFor(currentKey);
+        WriteAt(key, ToUtf8(*name), *value);
     }
-    return store.Keys();
 }
 
 std::string FileSettingsStore::PathFor(const char* xdg, const char* home, const char* passwdHome,
@@ -340,7 +350,7 @@ FileSettingsStore::FileSettingsStore(std::string path, std::string note)
         canSave_ = false;
         return;
     }
-    Adopt(Parse(text, path_, &problems_, kShownProblems, &damagedLines_));
+    ParseText(text, path_, &problems_, kShownProblems, &damagedLines_);
     keepDamagedCopy_ = damagedLines_ > 0;
 }
 

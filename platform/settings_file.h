@@ -71,6 +71,9 @@ public:
 private:
     FileSettingsStore(std::string path, std::string note);
     bool Save(bool toDisk = true);
+    // Reads the text into this store, as Parse describes.
+    void ParseText(const std::string& text, const std::string& fileName, std::vector<std::string>* problems,
+                   std::size_t maxProblems, std::size_t* badLines);
     bool KeepDamagedCopy(const std::string& target);
 
     std::string path_;

@@ -35,32 +35,21 @@ MemorySettingsStore::Key* MemorySettingsStore::FindKey(const std::string& keyPat
     return const_cast<Key*>(std::as_const(*this).FindKey(keyPath));
 }
 
-MemorySettingsStore::Key& MemorySettingsStore::KeyFor(const std::string& keyPath) {
+std::size_t MemorySettingsStore::KeyIndexFor(const std::string& keyPath) {
     std::string folded = FoldKeyPath(keyPath);
-    if (const auto found = keyIndex_.find(folded); found != keyIndex_.end()) return keys_[found->second];
+    if (const auto found = keyIndex_.find(folded); found != keyIndex_.end()) return found->second;
     std::string path = keyPath;
     while (!path.empty() && path.back() == '\\') path.pop_back();
     keyIndex_.emplace(std::move(folded), keys_.size());
     keys_.push_back({path, {}});
     valueIndex_.emplace_back();
-    return keys_.back();
+    return keys_.size() - 1;
 }
 
 void MemorySettingsStore::Clear() {
     keys_.clear();
     keyIndex_.clear();
     valueIndex_.clear();
-}
-
-void MemorySettingsStore::Adopt(std::vector<Key> keys) {
-    Clear();
-    keys_ = std::move(keys);
-    valueIndex_.resize(keys_.size());
-    for (std::size_t k = 0; k < keys_.size(); ++k) {
-        keyIndex_.emplace(FoldKeyPath(keys_[k].path), k);
-        for (std::size_t v = 0; v < keys_[k].values.size(); ++v)
-            valueIndex_[k].emplace(FoldName(keys_[k].values[v].name), v);
-    }
 }
 
 bool MemorySettingsStore::KeyExists(const std::string& keyPath) const {
@@ -85,15 +74,17 @@ std::optional<SettingValue> MemorySettingsStore::Read(const std::string& keyPath
 
 bool MemorySettingsStore::Write(const std::string& keyPath, const std::string& name,
                                 const SettingValue& value) {
-    Key& k = KeyFor(keyPath);
-    auto& names = valueIndex_[static_cast<std::size_t>(&k - keys_.data())];
-    const auto [at, added] = names.emplace(FoldName(name), k.values.size());
-    if (!added) {
-        k.values[at->second].value = value;
-        return true;
-    }
-    k.values.push_back({name, value});
+    WriteAt(KeyIndexFor(keyPath), name, value);
     return true;
+}
+
+void MemorySettingsStore::WriteAt(std::size_t key, const std::string& name, const SettingValue& value) {
+    Key& k = keys_[key];
+    const auto [at, added] = valueIndex_[key].emplace(FoldName(name), k.values.size());
+    if (added)
+        k.values.push_back({name, value});
+    else
+        k.values[at->second].value = value;
 }
 
 }  // namespace vaelo::platform

@@ -71,9 +71,10 @@ public:
 protected:
     Key* FindKey(const std::string& keyPath);
     const Key* FindKey(const std::string& keyPath) const;
-    Key& KeyFor(const std::string& keyPath);
-    // Takes `keys` as the whole store (keys and names already unique as the store folds them).
-    void Adopt(std::vector<Key> keys);
+    // The place of the key in Keys(), made when missing, and a write to a key by its place: a
+    // reader of many values under one key folds its path once.
+    std::size_t KeyIndexFor(const std::string& keyPath);
+    void WriteAt(std::size_t key, const std::string& name, const SettingValue& value);
 
 private:
     std::vector<Key> keys_;
