@@ -201,16 +201,21 @@ void WriteDesktopNumber(const char* name, std::int32_t n) {
 
 }  // namespace
 
-void RestoreWindowPlacement(platform::WindowId window) {
+std::optional<platform::WindowPlacement> StoredWindowPlacement() {
     const auto left = ReadDesktopNumber("WindowLeft"), top = ReadDesktopNumber("WindowTop");
     const auto width = ReadDesktopNumber("WindowWidth"), height = ReadDesktopNumber("WindowHeight");
-    if (!width || !height || *width <= 0 || *height <= 0 || *width > 65535 || *height > 65535) return;
+    if (!width || !height || *width <= 0 || *height <= 0 || *width > 65535 || *height > 65535) return std::nullopt;
     platform::WindowPlacement p;
     p.hasPosition = left && top;
-    const int x = left.value_or(0), y = top.value_or(0);
+    const int x = std::clamp(left.value_or(0), -kFarthestWindowPlace, kFarthestWindowPlace);
+    const int y = std::clamp(top.value_or(0), -kFarthestWindowPlace, kFarthestWindowPlace);
     p.normal = {x, y, x + *width, y + *height};
     p.maximized = ReadDesktopNumber("WindowMaximized").value_or(0) != 0;
-    platform::Current().windows->SetPlacement(window, p);
+    return p;
+}
+
+void RestoreWindowPlacement(platform::WindowId window) {
+    if (const auto p = StoredWindowPlacement()) platform::Current().windows->SetPlacement(window, *p);
 }
 
 void SaveWindowPlacement(platform::WindowId window) {

@@ -53,8 +53,13 @@ class PlaceKeeper {
     std::optional<std::uint16_t> anchor_[2];  // main, bottom
 };
 
-// The window's place from the desktop key onto a window that is not shown yet; nothing on a
-// first start (the backend's first size stands).
+// The window's place as stored under the desktop key; nullopt on a first start or when the
+// stored size is no size. A stored corner beyond kFarthestWindowPlace (a hand-edited file, a
+// number read as signed) is brought to it, so no sum of place and size overflows.
+std::optional<platform::WindowPlacement> StoredWindowPlacement();
+inline constexpr int kFarthestWindowPlace = 1 << 24;
+// The stored place onto a window that is not shown yet; nothing on a first start (the
+// backend's first size stands).
 void RestoreWindowPlacement(platform::WindowId window);
 // Writes the window's place under the desktop key (at exit, with the program's values).
 void SaveWindowPlacement(platform::WindowId window);

@@ -36,6 +36,12 @@ void MendStoredValues() {
         s.lesson = 1;
         s.lastPosition = 0;
     }
+    // An even article is a commentary, shown only beside its page: a stored one (a hand-edited
+    // file, another program's) starts the reader on its page, at the top.
+    if (s.lesson % 2 == 0) {
+        s.lesson = static_cast<std::uint16_t>(s.lesson - 1);
+        s.lastPosition = 0;
+    }
     if (!IsProportionCode(s.bottomSection)) s.bottomSection = 12;
     // A font size beyond the bounds of view/font_spec.h falls back to 0, the platform's size.
     if (!IsUsableFontSize(s.fontSpec.fontSize)) s.fontSpec.fontSize = 0;

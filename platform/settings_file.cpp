@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/file_replace.h"
+#include "platform/quit_at_once.h"
 #include "platform/utf.h"
 
 namespace vaelo::platform {
@@ -140,19 +142,6 @@ std::optional<SettingValue> ParseValue(const std::string& rest) {
     return std::nullopt;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 void MakeParents(const std::string& path) {
     for (std::size_t i = 1; i < path.size(); ++i)
         if (path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0700);
@@ -195,9 +184,18 @@ std::vector<MemorySettingsStore::Key> FileSettingsStore::Parse(const std::string
                                                                std::vector<std::string>* problems,
                                                                std::size_t maxProblems,
                                                                std::size_t* badLines) {
-    MemorySettingsStore store;
+    FileSettingsStore store{std::string()};  // in memory only
+    store.ParseText(text, fileName, problems, maxProblems, badLines);
+    return store.Keys();
+}
+
+void FileSettingsStore::ParseText(const std::string& text, const std::string& fileName,
+                                  std::vector<std::string>* problems, std::size_t maxProblems,
+                                  std::size_t* badLines) {
     std::string currentKey;
     bool haveKey = false;
+    constexpr std::size_t kNoPlace = static_cast<std::size_t>(-1);
+    std::size_t key = kNoPlace;  // the place of currentKey, once it holds a value
     // Some editors put a byte order mark before the first key; it is no part of the text.
     const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
     std::istringstream in(bom ? text.substr(3) : text);
@@ -226,6 +224,7 @@ std::vector<MemorySettingsStore::Key> FileSettingsStore::Parse(const std::string
                 continue;
             }
             haveKey = true;
+            key = kNoPlace;
             continue;
         }
         if (!haveKey) {
@@ -244,9 +243,9 @@ std::vector<MemorySettingsStore::Key> FileSettingsStore::Parse(const std::string
             bad("damaged value of \"" + ToUtf8(*name) + "\", skipped");
             continue;
         }
-        store.Write(currentKey, ToUtf8(*name), *value);
+        if (key == kNoPlace) key = KeyIndexFor(currentKey);
+        WriteAt(key, ToUtf8(*name), *value);
     }
-    return store.Keys();
 }
 
 std::string FileSettingsStore::PathFor(const char* xdg, const char* home, const char* passwdHome,
@@ -287,6 +286,9 @@ std::string FileSettingsStore::DefaultPath(std::string* note) {
 FileSettingsStore FileSettingsStore::ForThisUser() {
     std::string note;
     std::string path = DefaultPath(&note);
+    // The reader's start: a quitting signal during the read ends it at once, with nothing
+    // written (the store is made in place before the scope ends).
+    QuitAtOnceScope quitAtOnce;
     return FileSettingsStore(std::move(path), std::move(note));
 }
 
@@ -299,8 +301,16 @@ FileSettingsStore::FileSettingsStore(std::string path, std::string note)
         return;
     }
     std::string text;
+    std::string target;
+    if (!WritableTarget(path_, target, &unreadable_)) {
+        // What we could not read is still the user's: run on defaults and never write over it.
+        canSave_ = false;
+        return;
+    }
+    // Left by writers killed between writing and renaming; no later write would take them.
+    RemoveDeadWritersTemporaries(target);
     // Non-blocking, so that a FIFO in the file's place is refused instead of waited on.
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return;  // a first start: nothing stored yet
         unreadable_ = std::strerror(errno);
@@ -340,7 +350,7 @@ FileSettingsStore::FileSettingsStore(std::string path, std::string note)
         canSave_ = false;
         return;
     }
-    keys_ = Parse(text, path_, &problems_, kShownProblems, &damagedLines_);
+    ParseText(text, path_, &problems_, kShownProblems, &damagedLines_);
     keepDamagedCopy_ = damagedLines_ > 0;
 }
 
@@ -394,50 +404,10 @@ bool FileSettingsStore::Commit() {
     return Save(toDisk);
 }
 
-namespace {
-
-// Creates a file of this writer's own beside `base`: a name no other writer uses, opened only
-// when it did not exist, so no two writers ever write into one file.
-int CreateOwnTemporary(const std::string& base, std::string& name) {
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = base + "." + std::to_string(::getpid()) + "." + std::to_string(++counter) + ".tmp";
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-// Writes `text` to a new file of its own, flushes it (unless !toDisk) and renames it to
-// `target`; the target is untouched unless the whole text was written.
-bool ReplaceWith(const std::string& target, const std::string& text, std::string& error,
-                 bool toDisk = true) {
-    std::string tmp;
-    const int fd = CreateOwnTemporary(target, tmp);
-    if (fd < 0) {
-        error = "cannot create a file beside " + target + ": " + std::strerror(errno);
-        return false;
-    }
-    bool ok = WriteAll(fd, text) && (!toDisk || ::fsync(fd) == 0);
-    if (!ok) error = std::string("cannot write ") + tmp + ": " + std::strerror(errno);
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = std::string("cannot write ") + tmp + ": " + std::strerror(errno);
-    }
-    if (ok && std::rename(tmp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        error = "cannot rename " + tmp + " to " + target + ": " + std::strerror(errno);
-    }
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
-}
-
-}  // namespace
-
-bool FileSettingsStore::KeepDamagedCopy() {
+bool FileSettingsStore::KeepDamagedCopy(const std::string& target) {
     // The lines we could not read are still in the old file: keep it whole beside the new one
-    // before the new one takes its place.
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // before the new one takes its place. Only the user's own file gets here (WritableTarget).
+    const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return true;  // gone meanwhile: nothing left to keep
         lastError_ = "cannot read " + path_ + " to keep a copy: " + std::strerror(errno);
@@ -463,17 +433,23 @@ bool FileSettingsStore::KeepDamagedCopy() {
         }
     }
     ::close(fd);
-    return ok && ReplaceWith(path_ + ".damaged", text, lastError_);
+    return ok && ReplaceFile(path_ + ".damaged", text, lastError_);
 }
 
 bool FileSettingsStore::Save(bool toDisk) {
     if (!canSave_) return false;
     MakeParents(path_);
+    // Looked up at every save: the link may have been pointed elsewhere meanwhile.
+    std::string target, why;
+    if (!WritableTarget(path_, target, &why)) {
+        lastError_ = path_ + ": " + why;
+        return false;
+    }
     if (keepDamagedCopy_) {
-        if (!KeepDamagedCopy()) return false;  // tried again at the next save
+        if (!KeepDamagedCopy(target)) return false;  // tried again at the next save
         keepDamagedCopy_ = false;
     }
-    if (!ReplaceWith(path_, Format(keys_), lastError_, toDisk)) return false;
+    if (!ReplaceFile(target, Format(Keys()), lastError_, toDisk)) return false;
     unflushed_ = !toDisk;
     dirty_ = false;
     lastError_.clear();

@@ -20,7 +20,8 @@ public:
     // empty path is a store with no place on disk: it keeps its values in memory only.
     explicit FileSettingsStore(std::string path);
     // The store of this user at DefaultPath(), with a note in Report() when the environment
-    // had to be worked around or there is no place to keep the settings.
+    // had to be worked around or there is no place to keep the settings. A quitting signal
+    // while it is read ends the process at once (quit_at_once.h).
     static FileSettingsStore ForThisUser();
 
     // A value equal to the one stored is not written again.
@@ -70,7 +71,10 @@ public:
 private:
     FileSettingsStore(std::string path, std::string note);
     bool Save(bool toDisk = true);
-    bool KeepDamagedCopy();
+    // Reads the text into this store, as Parse describes.
+    void ParseText(const std::string& text, const std::string& fileName, std::vector<std::string>* problems,
+                   std::size_t maxProblems, std::size_t* badLines);
+    bool KeepDamagedCopy(const std::string& target);
 
     std::string path_;
     std::vector<std::string> problems_;

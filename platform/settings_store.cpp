@@ -27,57 +27,64 @@ std::string FoldKeyPath(const std::string& path) {
 }
 
 const MemorySettingsStore::Key* MemorySettingsStore::FindKey(const std::string& keyPath) const {
-    const std::string want = FoldKeyPath(keyPath);
-    for (const Key& k : keys_)
-        if (FoldKeyPath(k.path) == want) return &k;
-    return nullptr;
+    const auto found = keyIndex_.find(FoldKeyPath(keyPath));
+    return found == keyIndex_.end() ? nullptr : &keys_[found->second];
 }
 
 MemorySettingsStore::Key* MemorySettingsStore::FindKey(const std::string& keyPath) {
     return const_cast<Key*>(std::as_const(*this).FindKey(keyPath));
 }
 
-MemorySettingsStore::Key& MemorySettingsStore::KeyFor(const std::string& keyPath) {
-    if (Key* k = FindKey(keyPath)) return *k;
+std::size_t MemorySettingsStore::KeyIndexFor(const std::string& keyPath) {
+    std::string folded = FoldKeyPath(keyPath);
+    if (const auto found = keyIndex_.find(folded); found != keyIndex_.end()) return found->second;
     std::string path = keyPath;
     while (!path.empty() && path.back() == '\\') path.pop_back();
+    keyIndex_.emplace(std::move(folded), keys_.size());
     keys_.push_back({path, {}});
-    return keys_.back();
+    valueIndex_.emplace_back();
+    return keys_.size() - 1;
+}
+
+void MemorySettingsStore::Clear() {
+    keys_.clear();
+    keyIndex_.clear();
+    valueIndex_.clear();
 }
 
 bool MemorySettingsStore::KeyExists(const std::string& keyPath) const {
-    // A key exists when it was written, or when a key under it was.
+    // A key exists when it was written, or when a key under it was; the keys under a path
+    // follow it in the ordered index.
     const std::string want = FoldKeyPath(keyPath);
-    for (const Key& k : keys_) {
-        const std::string have = FoldKeyPath(k.path);
-        if (have == want || (have.size() > want.size() && have.compare(0, want.size(), want) == 0 &&
-                             have[want.size()] == '\\'))
-            return true;
-    }
-    return false;
+    if (keyIndex_.count(want)) return true;
+    const std::string below = want + '\\';
+    const auto next = keyIndex_.lower_bound(below);
+    return next != keyIndex_.end() && next->first.compare(0, below.size(), below) == 0;
 }
 
 std::optional<SettingValue> MemorySettingsStore::Read(const std::string& keyPath,
                                                       const std::string& name) const {
-    const Key* k = FindKey(keyPath);
-    if (!k) return std::nullopt;
-    const std::string want = FoldName(name);
-    for (const Value& v : k->values)
-        if (FoldName(v.name) == want) return v.value;
-    return std::nullopt;
+    const auto key = keyIndex_.find(FoldKeyPath(keyPath));
+    if (key == keyIndex_.end()) return std::nullopt;
+    const auto& names = valueIndex_[key->second];
+    const auto value = names.find(FoldName(name));
+    if (value == names.end()) return std::nullopt;
+    return keys_[key->second].values[value->second].value;
 }
 
 bool MemorySettingsStore::Write(const std::string& keyPath, const std::string& name,
                                 const SettingValue& value) {
-    Key& k = KeyFor(keyPath);
-    const std::string want = FoldName(name);
-    for (Value& v : k.values)
-        if (FoldName(v.name) == want) {
-            v.value = value;
-            return true;
-        }
-    k.values.push_back({name, value});
+    WriteAt(KeyIndexFor(keyPath), name, value);
     return true;
+}
+
+void MemorySettingsStore::WriteAt(std::size_t key, const std::string& name, const SettingValue& value) {
+    Key& k = keys_[key];
+    const auto [at, added] = valueIndex_[key].emplace(FoldName(name), k.values.size());
+    if (added)
+        k.values.push_back({name, value});
+    else
+        k.values[at->second].value = value;
 }
 
 }  // namespace vaelo::platform

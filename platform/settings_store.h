@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,14 +66,23 @@ public:
         std::vector<Value> values;
     };
     const std::vector<Key>& Keys() const { return keys_; }
-    void Clear() { keys_.clear(); }
+    void Clear();
 
 protected:
     Key* FindKey(const std::string& keyPath);
     const Key* FindKey(const std::string& keyPath) const;
-    Key& KeyFor(const std::string& keyPath);
+    // The place of the key in Keys(), made when missing, and a write to a key by its place: a
+    // reader of many values under one key folds its path once.
+    std::size_t KeyIndexFor(const std::string& keyPath);
+    void WriteAt(std::size_t key, const std::string& name, const SettingValue& value);
 
+private:
     std::vector<Key> keys_;
+    // Every look-up goes through the folded spellings, so that reading a file of n values takes
+    // time in proportion to n: the folded key path to its place in keys_ (ordered, so that the
+    // keys under a path sit together), and for each key its folded value names to their places.
+    std::map<std::string, std::size_t> keyIndex_;
+    std::vector<std::unordered_map<std::string, std::size_t>> valueIndex_;
 };
 
 // Folds ASCII letters to lower case and drops trailing backslashes, so that paths compare as

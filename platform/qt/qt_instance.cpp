@@ -1,21 +1,26 @@
 #include "platform/qt/qt_instance.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
+#include <QThread>
+#include <QTimer>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -80,6 +85,9 @@ QtInstance::~QtInstance() {
         server_->close();  // removes the socket file
         ListeningPath().clear();
     }
+    for (const auto& caller : callers_)
+        if (caller) caller->abort();
+    if (lockFd_ >= 0) ::close(lockFd_);  // the name is free for the next start
 }
 
 namespace {
@@ -149,6 +157,38 @@ std::string QtInstance::SocketPath(const std::string& name, std::string* why) {
                         QDir::tempPath().toStdString(), why);
 }
 
+namespace {
+
+// Clears what holds a path that must be free: a file or socket goes; a folder goes when it is
+// empty, else it is moved aside (it may hold something of the user's). False when the path
+// stays taken.
+bool ClearPath(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode)) return ::unlink(path.c_str()) == 0;
+    if (::rmdir(path.c_str()) == 0) return true;
+    const std::string aside = path + ".moved-" + std::to_string(::getpid());
+    if (::rename(path.c_str(), aside.c_str()) != 0) return false;
+    std::fprintf(stderr, "vaelo: a folder stood where the reader keeps its socket; it is now %s\n",
+                 aside.c_str());
+    return true;
+}
+
+// The lock file, opened without following a link; what stands at its path and is no lock
+// file of the user's is cleared away once. -1 when there is none to be had.
+int OpenLockFile(const std::string& path) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        struct stat st {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid()) return fd;
+        if (fd >= 0) ::close(fd);
+        if (!ClearPath(path)) return -1;
+    }
+    return -1;
+}
+
+}  // namespace
+
 bool QtInstance::Claim(const std::string& name, void (*onSecondStart)()) {
     std::string why;
     const std::string where = SocketPath(name, &why);
@@ -159,16 +199,45 @@ bool QtInstance::Claim(const std::string& name, void (*onSecondStart)()) {
         return true;
     }
     const QString path = QString::fromStdString(where);
-    // Starts that race for the name take turns; a lock left by a dead process is broken by
-    // QLockFile itself, and a lock that cannot be had at all does not stop this start.
-    QLockFile lock(path + ".lock");
-    lock.tryLock(3000);
+    const int lock = OpenLockFile(where + ".lock");
+    if (lock < 0) {
+        std::fprintf(stderr, "vaelo: no single instance for this start: cannot lock %s.lock: %s\n",
+                     where.c_str(), std::strerror(errno));
+        return true;
+    }
+    // The lock says whether the owner lives; a connection that fails says nothing (its queue may
+    // be full, it may be busy, or it is between taking the lock and listening). So a start that
+    // cannot have the lock tells the owner, trying again until its time is up, and never takes
+    // the name; the lock comes free only when the owner has ended.
+    QElapsedTimer waited;
+    waited.start();
+    while (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            std::fprintf(stderr, "vaelo: no single instance for this start: cannot lock %s.lock: %s\n",
+                         where.c_str(), std::strerror(errno));
+            ::close(lock);
+            return true;
+        }
+        const int left = connectTimeoutMs + answerTimeoutMs - static_cast<int>(waited.elapsed());
+        if (TellFirst(path, std::max(left, 1), answerTimeoutMs)) {
+            ::close(lock);
+            return false;
+        }
+        if (left <= 0) {
+            std::fprintf(stderr, "vaelo: a reader of this user is running but does not answer; this start ends\n");
+            ::close(lock);
+            return false;
+        }
+        QThread::msleep(20);
+    }
 
-    if (TellFirst(path, connectTimeoutMs, answerTimeoutMs)) return false;
-
-    // Nobody answers: whatever file holds the name was left by a reader that ended without
-    // closing its socket.
-    QLocalServer::removeServer(path);
+    // Ours: whatever holds the name was left by a reader that has ended.
+    if (!ClearPath(where)) {
+        std::fprintf(stderr, "vaelo: no single instance for this start: cannot clear %s: %s\n", where.c_str(),
+                     std::strerror(errno));
+        ::close(lock);
+        return true;
+    }
     auto server = std::make_unique<QLocalServer>();
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(path)) {
@@ -176,39 +245,57 @@ bool QtInstance::Claim(const std::string& name, void (*onSecondStart)()) {
         // than refuse to start, and say so.
         std::fprintf(stderr, "vaelo: no single instance for this start: cannot listen on %s: %s\n",
                      where.c_str(), server->errorString().toLocal8Bit().constData());
+        ::close(lock);
         return true;
     }
+    lockFd_ = lock;
     ListeningPath() = where;
     static const bool removedAtExit = std::atexit(RemoveListeningSocket) == 0;
     (void)removedAtExit;
     onSecondStart_ = onSecondStart;
     QLocalServer* raw = server.get();
     QObject::connect(raw, &QLocalServer::newConnection, raw, [this, raw] {
-        while (QLocalSocket* socket = raw->nextPendingConnection()) {
-            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, raw, socket] {
-                if (!socket->canReadLine()) {
-                    // A caller that never ends its line is not a reader; do not let it grow.
-                    if (socket->bytesAvailable() > 64) socket->abort();
-                    return;
-                }
-                const QByteArray line = socket->readLine(64);
-                if (line != kHello) {
-                    socket->abort();
-                    return;
-                }
-                socket->write(kAnswer);
-                socket->flush();
-                // After the answer is on its way: the handling may run a modal dialog.
-                void (*callback)() = onSecondStart_;
-                if (callback)
-                    QMetaObject::invokeMethod(
-                        raw, [callback] { callback(); }, Qt::QueuedConnection);
-            });
-        }
+        while (QLocalSocket* socket = raw->nextPendingConnection()) Serve(socket);
     });
     server_ = std::move(server);
     return true;
+}
+
+void QtInstance::Serve(QLocalSocket* socket) {
+    // A flood of callers that say nothing must not take every descriptor: the oldest goes when
+    // the room is full (a later start has just connected and speaks at once), and each one has
+    // a while to say its line.
+    while (!callers_.empty() && (!callers_.front() || static_cast<int>(callers_.size()) >= maxConnections)) {
+        if (QLocalSocket* oldest = callers_.front()) {
+            oldest->abort();
+            oldest->deleteLater();
+        }
+        callers_.pop_front();
+    }
+    callers_.emplace_back(socket);
+    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(lineTimeoutMs, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+        if (!socket->canReadLine()) {
+            // A caller that never ends its line is not a reader; do not let it grow.
+            if (socket->bytesAvailable() > 64) socket->abort();
+            return;
+        }
+        const QByteArray line = socket->readLine(64);
+        if (line != kHello) {
+            socket->abort();
+            return;
+        }
+        socket->write(kAnswer);
+        socket->flush();
+        socket->disconnectFromServer();
+        // After the answer is on its way: the handling may run a modal dialog.
+        void (*callback)() = onSecondStart_;
+        if (callback) QMetaObject::invokeMethod(server_.get(), [callback] { callback(); }, Qt::QueuedConnection);
+    });
 }
 
 }  // namespace vaelo::platform::qt

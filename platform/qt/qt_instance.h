@@ -1,12 +1,19 @@
-// One running reader per user, on a local socket. The first start listens on a socket named
-// for the program and the user; a later start connects, says so, waits briefly for the answer
-// and ends. A socket file left behind by a crashed reader refuses connections: it is removed
-// and the new start takes the name, so no stale lock ever blocks a start.
+// One running reader per user, on a local socket. The first start holds a lock on a file beside
+// the socket for as long as it runs, and listens; a later start that cannot have the lock knows
+// the first one lives, connects, says so, waits briefly for the answer and ends. Only the lock
+// decides who owns the name: a start that gets it (the owner is gone, the kernel released its
+// lock) clears whatever the crashed reader left at the socket's path and listens there.
 //
 //  [X] First start listens; later starts reach it and get an acknowledgement.
 //  [X] onSecondStart runs on the GUI thread, after the acknowledgement is on its way.
-//  [X] A stale socket file is removed and claimed.
-//  [X] Two starts racing for the name are serialised by a lock file beside the socket.
+//  [X] A stale socket file (its owner's lock released) is removed and claimed.
+//  [X] A socket whose owner holds the lock is never removed, even when it does not answer (a
+//      flood filled it, or it is busy): the later start says so and ends, no second reader.
+//  [X] The lock is a lock on the file (flock), not its contents: a garbage lock file costs no
+//      time, and anything that is no lock file at its path (a folder) is cleared away.
+//  [X] A folder or file at the socket's path is cleared by the start that holds the lock.
+//  [X] A flood is held off: at most maxConnections callers at a time (the oldest one goes when
+//      a new one comes), and a caller that has not sent its line within lineTimeoutMs is cut.
 //  [X] The socket is private to the user (file mode, and the name carries the user id); a
 //      socket another user listens on under the name is not obeyed.
 //  [X] The socket lives in a folder only the user can write, at a path that fits a socket
@@ -18,12 +25,15 @@
 //      socket on the way out.
 #pragma once
 
+#include <QPointer>
+#include <deque>
 #include <memory>
 #include <string>
 
 #include "platform/single_instance.h"
 
 class QLocalServer;
+class QLocalSocket;
 
 namespace vaelo::platform::qt {
 
@@ -48,10 +58,18 @@ class QtInstance final : public SingleInstance {
     // How long a later start waits for the first one, in milliseconds.
     int connectTimeoutMs = 1000;
     int answerTimeoutMs = 1000;
+    // How many callers the first start serves at a time, and how long one may take to send its
+    // line before it is cut.
+    int maxConnections = 16;
+    int lineTimeoutMs = 2000;
 
   private:
+    void Serve(QLocalSocket* socket);
+
     std::unique_ptr<QLocalServer> server_;
     void (*onSecondStart_)() = nullptr;
+    int lockFd_ = -1;  // held for as long as this start owns the name
+    std::deque<QPointer<QLocalSocket>> callers_;  // oldest first
 };
 
 }  // namespace vaelo::platform::qt

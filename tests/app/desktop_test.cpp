@@ -175,3 +175,46 @@ TEST_F(DesktopTest, WithTheBottomPaneHiddenTheKeysScrollTheMainPane) {
 
 }  // namespace
 }  // namespace vaelo::testing
+
+namespace vaelo::testing {
+namespace {
+
+// A stored corner far off any screen, as a hand-edited file or a number read back as signed
+// gives it, comes back within reach of the screen's arithmetic: no sum of place and size
+// overflows.
+TEST(StoredWindowPlacementTest, FarCornersAreBroughtInAndSizesChecked) {
+    struct Case {
+        std::uint32_t left, top, width, height;
+        bool placed;
+        Rect want;
+    };
+    constexpr int kFar = kFarthestWindowPlace;
+    const Case cases[] = {
+        {100, 50, 640, 480, true, {100, 50, 740, 530}},
+        {0x7FFFFFF0u, 0x7FFFFFFFu, 65535, 65535, true, {kFar, kFar, kFar + 65535, kFar + 65535}},
+        {0x80000000u, 0xFFFFFFFFu, 800, 600, true, {-kFar, -1, -kFar + 800, 599}},
+        {10, 10, 0, 600, false, {}},
+        {10, 10, 800, 0x80000000u, false, {}},
+        {10, 10, 65536, 600, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.left << "," << c.top << " " << c.width << "x" << c.height);
+        platform::headless::HeadlessPlatform headless;
+        auto& store = headless.settings;
+        store.Write(kDesktopKey, "WindowLeft", platform::SettingValue::Number(c.left));
+        store.Write(kDesktopKey, "WindowTop", platform::SettingValue::Number(c.top));
+        store.Write(kDesktopKey, "WindowWidth", platform::SettingValue::Number(c.width));
+        store.Write(kDesktopKey, "WindowHeight", platform::SettingValue::Number(c.height));
+        const auto p = StoredWindowPlacement();
+        ASSERT_EQ(p.has_value(), c.placed);
+        if (!p) continue;
+        EXPECT_TRUE(p->hasPosition);
+        EXPECT_EQ(p->normal.left, c.want.left);
+        EXPECT_EQ(p->normal.top, c.want.top);
+        EXPECT_EQ(p->normal.right, c.want.right);
+        EXPECT_EQ(p->normal.bottom, c.want.bottom);
+    }
+}
+
+}  // namespace
+}  // namespace vaelo::testing

@@ -10,6 +10,7 @@
 
 #include "platform/modal.h"
 #include "tools/book/book_source.h"
+#include "tools/book/output_file.h"
 #include "tools/book/packer.h"
 
 namespace vaelo::booktool {
@@ -27,17 +28,6 @@ std::optional<std::string> ReadAll(const fs::path& path) {
     s << in.rdbuf();
     if (in.bad()) return std::nullopt;
     return s.str();
-}
-
-bool WriteAll(const fs::path& path, const std::string& text, std::string* error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-        if (error) *error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
 }
 
 std::uint16_t BigEndian16(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
@@ -176,7 +166,7 @@ bool UnbuildBook(BookReader& book, const fs::path& out, std::string* error) {
             if (error) *error = ArticleName(number) + ": cannot be written as source: " + why;
             return false;
         }
-        if (!WriteAll(out / (index ? IndexFile() : ArticleFile(n)), *source, error)) return false;
+        if (!WriteOutputFile((out / (index ? IndexFile() : ArticleFile(n))).string(), *source, error)) return false;
     }
     return true;
 }

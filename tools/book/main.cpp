@@ -15,7 +15,6 @@
 //                                     article N as Copy puts it on the clipboard
 #include <QGuiApplication>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "tools/book/book_source.h"
 #include "tools/book/search_command.h"
 #include "tools/book/index_command.h"
+#include "tools/book/output_file.h"
 #include "platform/qt/qt_surface.h"
 #include "tools/render/hang_labels.h"
 #include "tools/render/render_command.h"
@@ -68,20 +68,9 @@ int Build(const std::string& source, const std::string& out) {
         for (const auto& e : errors) std::cerr << e << "\n";
         return 1;
     }
-    // Written next to the target and renamed, so a failed write never leaves half a book
-    // where the build expects a whole one.
-    const std::string temp = out + ".tmp";
-    {
-        std::ofstream o(temp, std::ios::binary | std::ios::trunc);
-        o.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-        o.flush();
-        if (!o) {
-            std::cerr << out << ": cannot write\n";
-            return 1;
-        }
-    }
-    if (std::rename(temp.c_str(), out.c_str()) != 0) {
-        std::cerr << out << ": cannot write\n";
+    std::string why;
+    if (!WriteOutputFile(out, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &why)) {
+        std::cerr << why << "\n";
         return 1;
     }
     return 0;

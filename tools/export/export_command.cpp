@@ -1,12 +1,12 @@
 #include "tools/export/export_command.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "clipboard/rtf.h"
 #include "clipboard/transfer.h"
 #include "platform/utf.h"
 #include "tools/book/book.h"
+#include "tools/book/output_file.h"
 
 namespace vaelo::tools {
 namespace {
@@ -17,25 +17,6 @@ const char* const kUsage =
 int Fail(const std::string& message) {
     std::fprintf(stderr, "vaelo-book export: %s\n", message.c_str());
     return 1;
-}
-
-// Written next to the target and renamed, so a failed write never leaves half a file there.
-bool WriteFile(const std::string& path, const char* data, std::size_t size) {
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(data, static_cast<std::streamsize>(size));
-        out.flush();
-        if (!out) {
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -107,12 +88,13 @@ int RunExportCommand(const std::vector<std::string>& args) {
     if (o->rtf) {
         const clipboard::RtfDocument rtf = clipboard::BuildRtfDocument({}, text);
         if (!rtf.bytes) return Fail("not enough memory");
-        written = WriteFile(o->output, reinterpret_cast<const char*>(rtf.bytes.get()), rtf.length);
+        written = booktool::WriteOutputFile(
+            o->output, std::string_view(reinterpret_cast<const char*>(rtf.bytes.get()), rtf.length), &why);
     } else {
         const std::string utf8 = ToUtf8(text);
-        written = WriteFile(o->output, utf8.data(), utf8.size());
+        written = booktool::WriteOutputFile(o->output, utf8, &why);
     }
-    if (!written) return Fail(o->output + ": cannot write");
+    if (!written) return Fail(why);
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/qt/qt_surface.h"
 #include "platform/utf.h"
 #include "tools/book/book.h"
+#include "tools/render/png_file.h"
 #include "view/layout.h"
 #include "view/paint.h"
 #include "view/title_box.h"
@@ -144,8 +145,7 @@ int RunRenderCommand(const std::vector<std::string>& args) {
     view::PaintView(view.get(), true);
     if (options->titleBox) view::ShowTitleBox(view.get());
 
-    if (!surface.Image().save(QString::fromStdString(options->output), "PNG"))
-        return Fail(options->output + ": cannot write the PNG");
+    if (std::string why; !WritePngFile(surface.Image(), options->output, &why)) return Fail(why);
     std::printf("%s: article %d, %d lines, %d rows, top row %d of %d, face %s\n",
                 options->output.c_str(), options->article, view->lineCount, view->rowCount,
                 view->topRow, view->maxTopRow, QString::fromStdU16String(family).toUtf8().constData());

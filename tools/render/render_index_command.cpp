@@ -13,6 +13,7 @@
 #include "platform/qt/qt_surface.h"
 #include "platform/utf.h"
 #include "tools/book/book.h"
+#include "tools/render/png_file.h"
 #include "tools/book/index_command.h"
 #include "view/paint.h"
 
@@ -105,8 +106,7 @@ int RunRenderIndexCommand(const std::vector<std::string>& args) {
     index::RevealArticle(view.get(), options->reveal);
     view::FillViewRect(surface, 0, 0, width, height, platform::StockBrush::White);
     index::PaintIndex(view.get(), true);
-    if (!surface.Image().save(QString::fromStdString(output), "PNG"))
-        return Fail(output + ": cannot write the PNG");
+    if (std::string why; !WritePngFile(surface.Image(), output, &why)) return Fail(why);
     std::printf("%s: layout %d, %d rows, %d visible, %d painted, top row %d of %d\n", output.c_str(), laid,
                 view->lineCount, view->visibleRows, view->paintedRows, view->topRow, view->maxTopRow);
     return 0;
