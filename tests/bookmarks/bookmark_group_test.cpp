@@ -109,7 +109,9 @@ TEST_F(BookmarkGroup, NoListPassesItsSixteenBitLimit) {
     EXPECT_LE(merged.length, kMaxListSize);
     int entries = 0;
     index::WalkIndex({merged.data(), merged.length + 1}, [&](const index::IndexRecord& r) {
-        if (r.level == kEntryLevel) EXPECT_EQ(index::KeyNumber(r.key), ++entries);
+        if (r.level == kEntryLevel) {
+            EXPECT_EQ(index::KeyNumber(r.key), ++entries);
+        }
         return true;
     });
     EXPECT_EQ(entries, (65535 - 51000 - 9 - 5) / 255);
