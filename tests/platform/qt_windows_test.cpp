@@ -157,7 +157,7 @@ MenuBarSpec ReaderBar(bool shellForm) {
     spec.bitmapId = 114;
     spec.imageCount = 6;
     spec.buttons = {{0, 110}, {1, 119}, {2, 109}, {3, 40006}, {4, 116}, {5, 117}};
-    spec.tooltips = {"",       "Previous Article", "Choose Article", "Next Article", "Choose Font",
+    spec.tooltips = {"",       "Previous Article", "Index", "Next Article", "Choose Font",
                      "Search", "Search Again"};
     return spec;
 }
