@@ -177,7 +177,11 @@ class QtWindows::TopLevelWidget final : public QWidget {
         // Every key with a code goes to the handler as it is, modifiers and all: what a key
         // does is the program's business, not the window's.
         const unsigned code = KeyCode(event->key());
-        if (code) owner_.Dispatch(id, msg::kKeyDown, code | KeyModifiers(event->modifiers()), 0);
+        std::uintptr_t modifiers = KeyModifiers(event->modifiers());
+        // Qt names the character, and a plus is Shift with '=' on many layouts: that Shift
+        // only chose the character, so Ctrl with plus reads the same on every layout.
+        if (event->key() == Qt::Key_Plus) modifiers &= ~kKeyShift;
+        if (code) owner_.Dispatch(id, msg::kKeyDown, code | modifiers, 0);
     }
 
     void wheelEvent(QWheelEvent* event) override {

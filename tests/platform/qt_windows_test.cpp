@@ -440,12 +440,14 @@ TEST_F(QtWindowsTest, MenuBarFormsCommandsAndChecks) {
         QTest::keyClick(windows.Widget(w), Qt::Key_F3);
         QTest::keyClick(windows.Widget(w), Qt::Key_F3, Qt::AltModifier);
         QTest::keyClick(windows.Widget(w), Qt::Key_Equal, Qt::ControlModifier);
+        // Plus typed with Shift is still plus: the Shift chose the character.
+        QTest::keyClick(windows.Widget(w), Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
         QTest::keyClick(windows.Widget(w), Qt::Key_Down);
         QTest::qWait(50);
         EXPECT_TRUE(Record().Of(msg::kCommand).empty());
         EXPECT_EQ(Record().Of(msg::kKeyDown),
                   (std::vector<unsigned>{'Q' | kKeyControl, key::kF1 + 2, (key::kF1 + 2) | kKeyAlt,
-                                         key::kPlus | kKeyControl, key::kDown}));
+                                         key::kPlus | kKeyControl, key::kPlus | kKeyControl, key::kDown}));
 
         if (!shellForm) {
             menus.CheckRadio(w, 401, 434, 412);
