@@ -1,5 +1,6 @@
 #include "app/commands.h"
 
+#include "app/desktop.h"
 #include "app/main_window.h"
 #include "app/panes.h"
 #include "app/reader_state.h"
@@ -63,6 +64,10 @@ constexpr CommandRoute kRoutes[] = {
     {command::kCopy, command::kCopy, CopyPane},
     {command::kAppend, command::kAppend, CopyPane},
     {command::kFont, command::kFont, ChooseFont},
+    {command::kLargerText, command::kLargerText,
+     [](platform::WindowId w, unsigned) { return StepTextSize(w, 1), 0; }},
+    {command::kSmallerText, command::kSmallerText,
+     [](platform::WindowId w, unsigned) { return StepTextSize(w, -1), 0; }},
     {command::kExit, command::kExit,
      [](platform::WindowId w, unsigned) { return platform::Current().windows->Destroy(w), 0; }},
 };

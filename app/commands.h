@@ -1,10 +1,20 @@
-// Every command the menu, the tool buttons, the keys and a second start send, named once, and
-// the table that routes each to the function that carries it out. A feature adds its id here
-// and a row to the table in commands.cpp; MainWindowProc never changes for it.
+// Every command the menu, the tool buttons, the keys and a second start send, named once: its
+// id, its name (the menu's word), the keys that run it and its tool tip; and the table that
+// routes each id to the function that carries it out. A feature adds its id and a row here and
+// a route in commands.cpp; MainWindowProc never changes for it.
+//
+// Where a key goes: the main window hears every key as the platform's key-down message (key
+// code and modifier bits, on either backend) and looks it up in Commands() first; a key of a
+// row runs that row's command exactly as its menu item does. What no row claims is the pane's
+// own: Page Up, Page Down, Up, Down, Home and End scroll the active pane (with any modifier),
+// and everything else is left alone. The menu shows a row's first key; vaelo-rc refuses a menu
+// whose ids, words or key texts differ from this table.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "platform/window.h"
 
@@ -42,7 +52,26 @@ constexpr unsigned kExit = 40005;
 constexpr unsigned kFont = 40006;
 constexpr unsigned kCopy = 40007;
 constexpr unsigned kAppend = 40009;
+// Keys only: no menu item.
+constexpr unsigned kLargerText = 40010;
+constexpr unsigned kSmallerText = 40011;
 }  // namespace command
+
+// One command as the user meets it. Keys are portable texts ("Ctrl+D", "Alt+F3", "Ctrl++");
+// the first is the one the menu shows, unused places are empty.
+struct CommandRow {
+    unsigned id = 0;
+    std::string_view name;  // the menu's word, without its access mark
+    std::array<std::string_view, 2> keys{};
+    std::string_view tip;   // the tool button's tip, or empty for a command with no button
+};
+
+// Every command, one row each, in menu order; the proportion ids are rows of their own.
+std::span<const CommandRow> Commands();
+// The row of an id, or nullptr.
+const CommandRow* FindCommandRow(unsigned id);
+// The row one of whose keys is this key-down value (code | modifier bits), or nullptr.
+const CommandRow* CommandForKey(std::uintptr_t keyValue);
 
 // Carries out a command: 0 when handled, 1 when the id is not one it handles after all.
 using CommandHandler = int (*)(platform::WindowId window, unsigned id);

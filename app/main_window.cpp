@@ -12,7 +12,6 @@
 #include "app/search_commands.h"
 #include "bookmarks/bookmark_list.h"
 #include "content/article_store.h"
-#include "dialogs/about_dialog.h"
 #include "platform/platform.h"
 #include "view/layout.h"
 #include "view/scroll.h"
@@ -34,27 +33,13 @@ int PageRows(const view::TextView& v, std::uint32_t mode) {
 
 std::intptr_t OnKey(platform::WindowId window, std::uintptr_t value) {
     ReaderState& s = Reader();
-    const unsigned key = static_cast<unsigned>(value & 0xFFFF);
-    if (value & platform::kKeyControl) {
-        // Ctrl with plus or minus sets the text size; other keys read as they do alone.
-        if (key == platform::key::kPlus || key == platform::key::kMinus) {
-            StepTextSize(window, key == platform::key::kPlus ? 1 : -1);
-            return 0;
-        }
-    }
-    if (key == platform::key::kEnter) {
-        // With a pattern set, Enter repeats the search; without one it does nothing.
-        if (s.searchString[0] != 0) SearchAgain(window);
+    // A key of the command table runs its command as the menu item does, through the window's
+    // own command message; the pane's keys below count with or without modifiers.
+    if (const CommandRow* row = CommandForKey(value)) {
+        platform::Current().windows->Send(window, platform::msg::kCommand, row->id, 0);
         return 0;
     }
-    if (key == platform::key::kLeft) {
-        PreviousArticle(window);
-        return 0;
-    }
-    if (key == platform::key::kRight) {
-        NextArticle(window);
-        return 0;
-    }
+    const unsigned key = static_cast<unsigned>(value & platform::kKeyCodeMask);
     view::TextView* v = KeyView();
     if (!v) return 1;
     const std::uint32_t mode = (s.flags & flags::kKeyPageModeMask) >> flags::kKeyPageModeShift;
@@ -162,9 +147,6 @@ std::intptr_t MainWindowProc(platform::WindowId window, unsigned message, std::u
             SaveReaderState();
             return 0;
         case platform::msg::kSettingChange:
-            return 0;
-        case platform::msg::kHelp:
-            AboutDialog(window);
             return 0;
         case platform::msg::kKeyDown:
             return OnKey(window, value);

@@ -1,5 +1,6 @@
 #include "app/menu_bar.h"
 
+#include "app/commands.h"
 #include "app/main_window.h"
 #include "app/reader_state.h"
 #include "platform/platform.h"
@@ -21,9 +22,13 @@ void CreateMenuBar(platform::WindowId window) {
     spec.imageCount = 6;
     spec.buttons = {{0, command::kPreviousArticle}, {1, command::kChooseSection}, {2, command::kNextArticle},
                     {3, command::kFont},            {4, command::kSearch},        {5, command::kSearchAgain}};
-    // The tips name the keys that do the same, where a desktop user looks for them.
-    spec.tooltips = {"",       "Previous Article (Left)", "Choose Article (Ctrl+D)", "Next Article (Right)",
-                     "Choose Font (Ctrl+F)", "Search (Alt+F3)", "Search Again (F3)"};
+    // The tips come from the command table: the menu's word and the key that does the same,
+    // where a desktop user looks for them.
+    spec.tooltips = {""};
+    for (const platform::ToolButton& b : spec.buttons) {
+        const CommandRow* row = FindCommandRow(b.command);
+        spec.tooltips.emplace_back(row ? row->tip : std::string_view());
+    }
     spec.closeBox = !spec.shellForm && s.options.fullScreen != 0;
     const std::optional<int> height = p.menus ? p.menus->CreateMenuBar(window, spec) : std::nullopt;
     // Without a menu bar the program runs on, with no menu and no buttons.

@@ -16,7 +16,7 @@ namespace vaelo::platform {
 struct MenuItem {
     unsigned command = 0;  // 0 for a separator
     std::string label;     // with '&' before the access letter
-    std::string shortcut;  // shown after the label; a label only, it binds no key
+    std::string shortcut;  // the command's key, shown after the label (the program binds it)
     bool Separator() const { return command == 0; }
 };
 

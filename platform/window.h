@@ -28,8 +28,7 @@ constexpr unsigned kClose = 16;
 constexpr unsigned kEndSession = 22;  // the desktop session ends: save now; kDestroy may not come
 constexpr unsigned kSettingChange = 26;
 constexpr unsigned kDrawItem = 43;    // extra: a DrawItem*
-constexpr unsigned kHelp = 83;
-constexpr unsigned kKeyDown = 256;    // value: key code
+constexpr unsigned kKeyDown = 256;    // value: key code | modifier bits (kKeyControl, ...)
 constexpr unsigned kChar = 258;       // to a dialog: a character typed into an edit; value: the
                                       // code point (8: Backspace), extra: the edit control
 constexpr unsigned kInitDialog = 272; // extra: the dialog's parameter
@@ -44,9 +43,13 @@ constexpr unsigned kMouseWheel = 522;
 constexpr unsigned kMemoryShortage = 1023;
 }  // namespace msg
 
-// In the value of kMouseWheel and kKeyDown: Ctrl was held.
+// In the value of kMouseWheel: Ctrl was held.
 constexpr std::uintptr_t kWheelControl = 0x0008;
+// In the value of kKeyDown, above the key code: the modifiers held.
 constexpr std::uintptr_t kKeyControl = 0x10000;
+constexpr std::uintptr_t kKeyShift = 0x20000;
+constexpr std::uintptr_t kKeyAlt = 0x40000;
+constexpr std::uintptr_t kKeyCodeMask = 0xFFFF;
 
 namespace key {
 constexpr unsigned kEnter = 13;
@@ -58,6 +61,7 @@ constexpr unsigned kLeft = 37;
 constexpr unsigned kUp = 38;
 constexpr unsigned kRight = 39;
 constexpr unsigned kDown = 40;
+constexpr unsigned kF1 = 112;     // F1..F24 are 112..135
 constexpr unsigned kPlus = 187;   // '+' or '=' on the main keys, or + on the keypad
 constexpr unsigned kMinus = 189;  // '-' on the main keys or the keypad
 }  // namespace key

@@ -138,6 +138,7 @@ std::intptr_t HeadlessWindows::Send(WindowId window, unsigned message, std::uint
                                     std::intptr_t extra) {
     auto it = windows_.find(window);
     if (it == windows_.end() || !it->second.proc) return 0;
+    if (watchSend) watchSend(window, message, value);
     return it->second.proc(window, message, value, extra);
 }
 

@@ -67,6 +67,8 @@ public:
     };
     ScrollState Scroll(WindowId bar) const;
     bool QuitPosted() const { return quit_; }
+    // Hears every message that goes through Send, before the handler does.
+    std::function<void(WindowId window, unsigned message, std::uintptr_t value)> watchSend;
     int QuitCode() const { return quitCode_; }
 
 private:

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QIcon>
-#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
@@ -33,26 +32,6 @@ QString WithoutAccessMark(const QString& label) {
         out += label[i];
     }
     return out;
-}
-
-// A menu that shows a key promises it: the key carries the item out wherever the window has
-// the focus. The window's own keys (arrows, Page Up and Down, Home, End, Enter) stay with its
-// handler, so an item that merely names one of them binds nothing; so does text that names no
-// key.
-void BindShortcut(QWidget& window, QAction& action, const QString& text) {
-    if (text.isEmpty()) return;
-    const QKeySequence keys = QKeySequence::fromString(text, QKeySequence::PortableText);
-    if (keys.isEmpty() || keys[0].key() == Qt::Key_unknown) return;
-    const QKeyCombination first = keys[0];
-    const int key = first.key();
-    const bool plainWindowKey = first.keyboardModifiers() == Qt::NoModifier &&
-                                KeyCode(key) != 0 && !(key >= Qt::Key_F2 && key <= Qt::Key_F24);
-    if (plainWindowKey) return;
-    action.setShortcut(keys);
-    action.setShortcutContext(Qt::WindowShortcut);
-    // The menu is a window of its own until it opens: the action also belongs to the main
-    // window, which is where the key is pressed. Plain widgets show none of their actions.
-    window.addAction(&action);
 }
 
 }  // namespace
@@ -95,12 +74,12 @@ std::optional<int> QtMenus::CreateMenuBar(WindowId window, const MenuBarSpec& sp
                 m->addSeparator();
                 continue;
             }
-            // Text after a tab is shown right-aligned in the shortcut column; the key it names
-            // carries the item out while the window is active (see BindShortcut).
+            // Text after a tab is shown right-aligned in the shortcut column. The action binds
+            // no key: the key reaches the window as a key like any other, and the program
+            // runs the command its table names for it.
             QString label = Text(item.label);
             if (!item.shortcut.empty()) label += u'\t' + Text(item.shortcut);
             QAction* action = m->addAction(label);
-            BindShortcut(*top, *action, Text(item.shortcut));
             const unsigned command = item.command;
             record.items[command] = action;
             record.checks[command] = false;

@@ -3,8 +3,10 @@
 // the menu (its two pop-ups as a menu bar), the shell form a tool bar along the bottom with two
 // drop-down buttons over the pop-ups. Both carry the tool buttons.
 //
-//  [X] Menu from the resources: labels with '&' access letters, shortcut texts shown at the
-//      right as labels only (they bind no key), separators.
+//  [X] Menu from the resources: labels with '&' access letters, the key text shown at the
+//      right, separators. The items bind no key: keys reach the window, whose program runs the
+//      command its table gives the key (the same table the menu's key texts are checked
+//      against when the resources are built).
 //  [X] Check marks by command, the program's state being the truth (a click does not flip a
 //      mark by itself); the radio mark of CheckRadio for its range.
 //  [X] Items and tool buttons send kCommand (the command id) to the window's handler once the

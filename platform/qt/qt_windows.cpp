@@ -87,14 +87,29 @@ unsigned KeyCode(int qtKey) {
             return 45;
         case Qt::Key_Delete:
             return 46;
+        // The platform's plus and minus keys: '=' shares its key with '+', and the keypad's
+        // plus and minus are the same keys.
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            return key::kPlus;
+        case Qt::Key_Minus:
+            return key::kMinus;
+        case Qt::Key_Help:
+            return key::kF1;
     }
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return static_cast<unsigned>(qtKey);  // 'A'..'Z'
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return static_cast<unsigned>(qtKey);  // '0'..'9'
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
         return 112 + static_cast<unsigned>(qtKey - Qt::Key_F1);
-    // Punctuation is left out on purpose: its Qt codes are ASCII, and '!' (33) or '#' (35)
-    // would read as Page Up or End.
+    // Other punctuation is left out on purpose: its Qt codes are ASCII, and '!' (33) or '#'
+    // (35) would read as Page Up or End.
     return 0;
+}
+
+std::uintptr_t KeyModifiers(Qt::KeyboardModifiers modifiers) {
+    return ((modifiers & Qt::ControlModifier) ? kKeyControl : 0) |
+           ((modifiers & Qt::AltModifier) ? kKeyAlt : 0) |
+           ((modifiers & Qt::ShiftModifier) ? kKeyShift : 0);
 }
 
 // The top-level window: shows its surface, and turns Qt's events into the program's messages.
@@ -159,17 +174,14 @@ class QtWindows::TopLevelWidget final : public QWidget {
     }
 
     void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_F1 || event->key() == Qt::Key_Help) {
-            owner_.Dispatch(id, msg::kHelp, 0, 0);
-            return;
-        }
-        const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
-        unsigned code = KeyCode(event->key());
-        // Plus and minus count only with Ctrl (the text size): alone their codes are nothing.
-        if (control && (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Equal))
-            code = key::kPlus;
-        if (control && event->key() == Qt::Key_Minus) code = key::kMinus;
-        if (code) owner_.Dispatch(id, msg::kKeyDown, code | (control ? kKeyControl : 0), 0);
+        // Every key with a code goes to the handler as it is, modifiers and all: what a key
+        // does is the program's business, not the window's.
+        const unsigned code = KeyCode(event->key());
+        std::uintptr_t modifiers = KeyModifiers(event->modifiers());
+        // Qt names the character, and a plus is Shift with '=' on many layouts: that Shift
+        // only chose the character, so Ctrl with plus reads the same on every layout.
+        if (event->key() == Qt::Key_Plus) modifiers &= ~kKeyShift;
+        if (code) owner_.Dispatch(id, msg::kKeyDown, code | modifiers, 0);
     }
 
     void wheelEvent(QWheelEvent* event) override {

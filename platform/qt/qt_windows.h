@@ -1,15 +1,18 @@
 // Top-level windows, their scroll-bar children and the message loop on Qt Widgets. Each
 // top-level window is a QWidget that keeps a QtSurface of its client size: the program draws on
 // it at any time and the widget shows it. Qt events become the program's messages (window.h):
-// resize kSize, key press kKeyDown with the key code, mouse press kPenDown, activation
-// kActivate, close kClose, F1 kHelp; scroll-bar actions reach the parent's handler as kVScroll.
+// resize kSize, key press kKeyDown with the key code and modifier bits, mouse press kPenDown,
+// activation kActivate, close kClose; scroll-bar actions reach the parent's handler as kVScroll.
+// The backend knows keys, never commands: which key runs what is the program's table.
 //
 //  [X] Window classes: handler, icon from the resources, white background, redrawn whole on
 //      every resize (the surface is cleared white, then kSize, then one kPaint).
 //  [X] Kept surface drawn on at any time: after every message the backend delivers, and when
 //      the loop starts, the windows show what their surfaces hold.
-//  [X] Keys: Enter, Page Up/Down, End, Home and the arrows with the program's codes; letters,
-//      digits, space, Tab, Backspace, Escape, Insert, Delete and F2..F12 with theirs; F1 kHelp.
+//  [X] Keys: Enter, Page Up/Down, End, Home, the arrows, plus (also '='), minus and F1..F24
+//      with the program's codes; letters, digits, space, Tab, Backspace, Escape, Insert and
+//      Delete with theirs (the Help key is F1); Ctrl, Alt and Shift as kKeyControl, kKeyAlt
+//      and kKeyShift.
 //  [X] Mouse: left button kPenDown in client coordinates.
 //  [X] Vertical scroll bars with range and position; every user action sends kVScroll to the
 //      parent (code | thumb << 16, extra: the bar); setting them from the program sends nothing
@@ -22,7 +25,7 @@
 //      from the very start of the program (CatchQuitSignals).
 //  [X] The desktop session ending sends kEndSession to every top-level window.
 //  [X] Mouse wheel and touchpad: kMouseWheel over the window and its scroll bars (a bar
-//      leaves the turn to the window), with Ctrl; Ctrl with other keys sets kKeyControl.
+//      leaves the turn to the window), with Ctrl.
 //  [X] Title, placement (frame, maximised; no position where the compositor places windows)
 //      and a first size that suits reading on the screen.
 //  [X] Drawing at the screen's device pixel ratio; a move to another screen redraws.
@@ -59,6 +62,8 @@ void CatchQuitSignals();
 
 // The program's key code for a Qt key (platform/window.h), or 0 when it has none.
 unsigned KeyCode(int qtKey);
+// The modifier bits of a key-down value (kKeyControl, kKeyAlt, kKeyShift) for Qt's modifiers.
+std::uintptr_t KeyModifiers(Qt::KeyboardModifiers modifiers);
 
 class QtWindows final : public Windows {
   public:

@@ -107,7 +107,7 @@ TEST_F(ReaderTest, KeysScrollTheActivePane) {
     EXPECT_EQ(platform_.windows.Scroll(s.mainScrollBar).position, v.topRow);
     EXPECT_EQ(platform_.windows.Scroll(s.mainScrollBar).maximum, v.maxTopRow);
     // Keys outside the table do nothing and say so.
-    EXPECT_EQ(Send(platform::msg::kKeyDown, 114), 1);  // F3
+    EXPECT_EQ(Send(platform::msg::kKeyDown, 123), 1);  // F12
 }
 
 TEST_F(ReaderTest, ScrollBarCodesMoveTheirPane) {

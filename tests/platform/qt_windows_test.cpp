@@ -157,7 +157,7 @@ MenuBarSpec ReaderBar(bool shellForm) {
     spec.bitmapId = 114;
     spec.imageCount = 6;
     spec.buttons = {{0, 110}, {1, 119}, {2, 109}, {3, 40006}, {4, 116}, {5, 117}};
-    spec.tooltips = {"",       "Previous Article", "Choose Article", "Next Article", "Choose Font",
+    spec.tooltips = {"",       "Previous Article", "Index", "Next Article", "Choose Font",
                      "Search", "Search Again"};
     return spec;
 }
@@ -276,8 +276,9 @@ TEST_F(QtWindowsTest, WindowMessagesAndKeptSurface) {
     ASSERT_NE(Record().Last(msg::kPenDown), nullptr);
     EXPECT_EQ(Record().Last(msg::kPenDown)->extra, PackPoint(25, 40));
 
+    // F1 is a key like any other: what it does is the program's.
     QTest::keyClick(widget, Qt::Key_F1);
-    EXPECT_EQ(Record().Of(msg::kHelp).size(), 1u);
+    EXPECT_EQ(Record().Of(msg::kKeyDown).back(), key::kF1);
 
     // A resize: new size reported, the surface follows.
     widget->resize(300, 200);
@@ -429,18 +430,24 @@ TEST_F(QtWindowsTest, MenuBarFormsCommandsAndChecks) {
         EXPECT_EQ(menus.GetCheck(w, 412), false);
         EXPECT_TRUE(menus.ItemOf(w, 413)->actionGroup() != nullptr);  // shown as a radio mark
 
-        // A key the menu shows carries its item out: Ctrl+Q is Exit and F3 Search Again, as
-        // commands, not keys.
+        // The menu shows a key but binds none: the keys reach the window's handler as keys,
+        // with their modifiers, and the program decides what they run.
         QAction* exit = menus.ItemOf(w, 40005);
         EXPECT_TRUE(exit->text().endsWith("\tCtrl+Q"));
-        EXPECT_EQ(exit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+        EXPECT_TRUE(exit->shortcut().isEmpty());
         Record().messages.clear();
         QTest::keyClick(windows.Widget(w), Qt::Key_Q, Qt::ControlModifier);
         QTest::keyClick(windows.Widget(w), Qt::Key_F3);
-        QTest::keyClick(windows.Widget(w), Qt::Key_Down);  // the window's own key stays a key
+        QTest::keyClick(windows.Widget(w), Qt::Key_F3, Qt::AltModifier);
+        QTest::keyClick(windows.Widget(w), Qt::Key_Equal, Qt::ControlModifier);
+        // Plus typed with Shift is still plus: the Shift chose the character.
+        QTest::keyClick(windows.Widget(w), Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(windows.Widget(w), Qt::Key_Down);
         QTest::qWait(50);
-        EXPECT_EQ(Record().Of(msg::kCommand), (std::vector<unsigned>{40005, 117}));
-        EXPECT_EQ(Record().Of(msg::kKeyDown), (std::vector<unsigned>{key::kDown}));
+        EXPECT_TRUE(Record().Of(msg::kCommand).empty());
+        EXPECT_EQ(Record().Of(msg::kKeyDown),
+                  (std::vector<unsigned>{'Q' | kKeyControl, key::kF1 + 2, (key::kF1 + 2) | kKeyAlt,
+                                         key::kPlus | kKeyControl, key::kPlus | kKeyControl, key::kDown}));
 
         if (!shellForm) {
             menus.CheckRadio(w, 401, 434, 412);

@@ -1,16 +1,19 @@
 // vaelo-rc: checks and compiles the user-interface resources named by a manifest into a
-// resource container, merged with another container (the book) when one is given.
+// resource container, merged with another container (the book) when one is given. With a
+// command list (what vaelo-commands writes), every menu is checked against it.
 //
-//   vaelo-rc MANIFEST -o OUT [--merge CONTAINER]
+//   vaelo-rc MANIFEST -o OUT [--merge CONTAINER] [--commands LIST]
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "platform/resources.h"
 #include "platform/ui_resources.h"
+#include "tools/rc/command_check.h"
 
 namespace {
 
@@ -34,16 +37,17 @@ int Fail(const std::string& where, const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string manifest, out, merge;
+    std::string manifest, out, merge, commands;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "-o" && i + 1 < argc) out = argv[++i];
         else if (a == "--merge" && i + 1 < argc) merge = argv[++i];
+        else if (a == "--commands" && i + 1 < argc) commands = argv[++i];
         else if (manifest.empty()) manifest = a;
         else return Fail("vaelo-rc", "unexpected argument " + a);
     }
     if (manifest.empty() || out.empty()) {
-        std::cerr << "usage: vaelo-rc MANIFEST -o OUT [--merge CONTAINER]\n";
+        std::cerr << "usage: vaelo-rc MANIFEST -o OUT [--merge CONTAINER] [--commands LIST]\n";
         return 2;
     }
     std::map<Key, std::vector<std::uint8_t>> resources;
@@ -53,6 +57,13 @@ int main(int argc, char** argv) {
         if (!book) return Fail(merge, why);
         for (const auto& e : book->Entries())
             resources[{e.type, e.id}] = std::vector<std::uint8_t>(e.bytes.begin(), e.bytes.end());
+    }
+    std::optional<std::vector<vaelo::rc::CommandEntry>> table;
+    if (!commands.empty()) {
+        std::string list, why;
+        if (!ReadText(commands, list)) return Fail(commands, "cannot read");
+        table = vaelo::rc::ParseCommandList(list, &why);
+        if (!table) return Fail(commands, why);
     }
     const std::string dir = manifest.find('/') == std::string::npos ? "." : manifest.substr(0, manifest.rfind('/'));
     std::string text;
@@ -82,7 +93,10 @@ int main(int argc, char** argv) {
         std::string source, why;
         if (!ReadText(path, source)) return Fail(where, "cannot read " + path);
         if (kind == "menu") {
-            if (!ParseMenu(source, &why)) return Fail(path, why);
+            const std::optional<Menu> menu = ParseMenu(source, &why);
+            if (!menu) return Fail(path, why);
+            if (table)
+                if (auto wrong = vaelo::rc::CheckMenuCommands(*menu, *table)) return Fail(path, *wrong);
             if (add(ResourceType::Menu, id, {source.begin(), source.end()}, where)) return 1;
         } else if (kind == "dialog") {
             if (!ParseDialog(source, &why)) return Fail(path, why);
