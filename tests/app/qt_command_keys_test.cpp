@@ -84,7 +84,7 @@ TEST(CommandKeysOnQt, ArrowsCtrlDF3AndAltF3RunTheirCommands) {
         EXPECT_EQ(RunReader({}), 0) << "Ctrl+Q did not end the reader";
         EXPECT_EQ(seen.afterRight, seen.start + 2);
         EXPECT_EQ(seen.afterLeft, seen.start);
-        EXPECT_EQ(seen.ctrlD, "Index");
+        EXPECT_EQ(seen.ctrlD, "Choose Section");
         EXPECT_TRUE(seen.altF3Field);
         EXPECT_EQ(seen.f3Box, "Not Found!");
         ResetReader();
