@@ -170,17 +170,6 @@ Document UnpackArticle(platform::ResourceBytes bytes, int* status) {
     return UnCompress(block, status);
 }
 
-bool ShowsSomething(const Document& doc) {
-    if (!doc) return false;
-    const auto first = ReadParagraph(doc.data(), doc.length, 0);
-    if (!first || (!first->IsRule() && first->textLength == 0)) return false;  // the layout refuses it
-    for (auto p = first; p; p = ReadParagraph(doc.data(), doc.length, p->next)) {
-        if (p->IsRule() ? p->indent != 0 : !IsBlankText(doc.data(), *p)) return true;
-        if (p->next <= p->offset) break;
-    }
-    return false;
-}
-
 Document LoadArticle(int number, int* status) {
     if (number < 1) return {};
     const auto id = static_cast<std::uint16_t>(number + kArticleResourceBase);

@@ -63,8 +63,4 @@ Document UnCompress(const PackedBlock& block, int* status);
 // book before anything is shown.
 Document UnpackArticle(platform::ResourceBytes resource, int* status);
 
-// True when a document gives the layout something to show: its first record is one the layout
-// accepts (a rule, or text that is not empty) and at least one record shows a word or a rule.
-bool ShowsSomething(const Document& doc);
-
 }  // namespace vaelo::content

@@ -16,9 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string why;
     const auto doc = index ? CompileIndex(text, "fuzz.txt", &why) : CompileArticle(text, "fuzz.txt", &why);
     if (!doc) return 0;
-    std::vector<std::string> warnings;
-    const auto problems = index ? IndexProblems(*doc, &warnings) : DocumentProblems(*doc, &warnings);
-    (void)problems;
+    const auto warnings = index ? IndexWarnings(*doc) : DocumentWarnings(*doc);
+    (void)warnings;
     (index ? DescribeIndex(*doc) : DescribeArticle(*doc));
     const auto source = index ? IndexSource(*doc, &why) : ArticleSource(*doc, &why);
     if (!source) return 0;

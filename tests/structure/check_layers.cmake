@@ -38,6 +38,9 @@ set(allowed_app               "${core};dialogs;resources;${backends}")
 # Fuzz targets run the core on the deterministic backend, with the tests' book builders and
 # the book tool's compiler as input makers.
 set(allowed_fuzz              "${core};dialogs;tools;platform/headless;tests/support")
+# Single headers a folder may include beyond its folders: the book check's fuzz target holds
+# the tool's check against the reader's own test of a --book file, so it needs that one.
+set(allowed_headers_fuzz      "app/book_file.h")
 # Benchmarks time what the user waits for: the reader's own commands and start (so app/), on
 # the real backend and on the deterministic one, with the book tool and the tests' builders.
 set(allowed_bench             "${core};dialogs;tools;resources;app;${backends};tests/support")
@@ -86,7 +89,8 @@ foreach(top IN LISTS folders)
         foreach(line IN LISTS includes)
             string(REGEX REPLACE "${include_line}.*" "\\1" target "${line}")
             folder_of("${target}" reached)
-            if(NOT reached IN_LIST project_folders OR reached STREQUAL folder)
+            if(NOT reached IN_LIST project_folders OR reached STREQUAL folder
+               OR target IN_LIST allowed_headers_${folder})
                 continue()
             endif()
             if(NOT reached IN_LIST allowed_${folder})

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "index/book_rule.h"
+#include "tests/support/book_bytes.h"
 #include "tools/book/book.h"
 #include "tools/book/book_source.h"
 #include "tools/book/packer.h"
@@ -135,7 +137,8 @@ TEST(BookSource, EveryRecordKindRoundTrips) {
     auto back = ArticleSource(*doc, &why);
     ASSERT_TRUE(back) << why;
     EXPECT_EQ(*back, source);
-    EXPECT_EQ(DocumentProblems(*doc), std::vector<std::string>{});
+    EXPECT_EQ(DocumentWarnings(*doc), std::vector<std::string>{});
+    EXPECT_EQ(index::ArticleRefusal(2, vaelo::testing::DocumentFromBytes(*doc)), "");
 }
 
 TEST(BookSource, RightToLeftTextIsStoredInDisplayOrder) {
@@ -212,24 +215,33 @@ TEST(Check, RefusesWhatTheReaderCannotUseAndWarnsAboutTheRest) {
         const char* what;
         bool index;
         Bytes data;
-        std::size_t problems, warnings;
+        bool refused;
+        std::size_t warnings;
     } const cases[] = {
-        {"article ending in its own zero flags byte", false, {0x01, 0x00, 'a', 0, 0}, 0, 0},
-        {"article with bytes after its end", false, {0x01, 0x00, 'a', 0, 0, 0x01}, 0, 1},
-        {"record without its own zero", false, {0x01, 0x00, 'a', 'b'}, 0, 1},
-        {"rule holding text", false, {0x01, 0x00, 'a', 0, 0x07, 10, 'x', 0}, 0, 1},
-        {"first record empty", false, {0x01, 0x00, 0, 0x01, 0x00, 'a', 0}, 1, 0},
-        {"no record at all", false, {0}, 1, 0},
-        {"index ending in a three-byte end record", true, {0x01, 0x40, 0x81, 0, 'a', 0, 0, 0, 0}, 0, 0},
-        {"index ending in its five-byte end record", true, {0x01, 0x40, 0x81, 0, 'a', 0, 0, 0, 0, 0, 0}, 0, 0},
-        {"index with bytes after its end record", true, {0x01, 0x40, 0x81, 0, 'a', 0, 0, 0, 0, 0, 0, 9}, 0, 1},
-        {"index cut short in a record", true, {0x01, 0x40, 0x81, 0, 'a', 0, 0x02, 0x40, 0x81, 0, 'b'}, 0, 1},
-        {"index whose first title is empty", true, {0x01, 0x40, 0x81, 0, 0, 0, 0, 0}, 1, 0},
+        {"article ending in its own zero flags byte", false, {0x01, 0x00, 'a', 0, 0}, false, 0},
+        {"article with bytes after its end", false, {0x01, 0x00, 'a', 0, 0, 0x01}, false, 1},
+        {"record without its own zero", false, {0x01, 0x00, 'a', 'b'}, false, 1},
+        {"rule holding text", false, {0x01, 0x00, 'a', 0, 0x07, 10, 'x', 0}, false, 1},
+        {"first record empty", false, {0x01, 0x00, 0, 0x01, 0x00, 'a', 0}, true, 0},
+        {"no record at all", false, {0}, true, 0},
+        // The layout finds no first record where the strict walk only stops early: refused.
+        {"only a flags byte", false, {0x01}, true, 1},
+        {"flags and indent, no text and no zero", false, {0x01, 0x00}, true, 1},
+        {"index ending in a three-byte end record", true, {0x01, 0x40, 0x81, 0, 'a', 0, 0, 0, 0}, false, 0},
+        {"index ending in its five-byte end record", true, {0x01, 0x40, 0x81, 0, 'a', 0, 0, 0, 0, 0, 0}, false, 0},
+        {"index with bytes after its end record", true, {0x01, 0x40, 0x81, 0, 'a', 0, 0, 0, 0, 0, 0, 9}, false, 1},
+        {"index cut short in a record", true, {0x01, 0x40, 0x81, 0, 'a', 0, 0x02, 0x40, 0x81, 0, 'b'}, false, 1},
+        {"index whose first title is empty", true, {0x01, 0x40, 0x81, 0, 0, 0, 0, 0}, true, 0},
+        // The view opens nothing for a link the book lacks and toggles nothing for an empty
+        // group: the reader shows the rest.
+        {"index linking to article 300", true, {0x2C, 0x41, 0x81, 0x01, 'a', 0, 0, 0, 0, 0, 0}, false, 1},
+        {"index with an empty group", true, {0x01, 0x80, 0x81, 0x01, 'a', 0, 0, 0, 0, 0, 0}, false, 1},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> warnings;
-        const auto problems = c.index ? IndexProblems(c.data, &warnings) : DocumentProblems(c.data, &warnings);
-        EXPECT_EQ(problems.size(), c.problems) << c.what << (problems.empty() ? "" : ": " + problems[0]);
+        const auto doc = vaelo::testing::DocumentFromBytes(c.data);
+        const std::string refusal = c.index ? index::IndexRefusal(doc) : index::ArticleRefusal(3, doc);
+        const auto warnings = c.index ? IndexWarnings(c.data) : DocumentWarnings(c.data);
+        EXPECT_EQ(!refusal.empty(), c.refused) << c.what << ": " << refusal;
         EXPECT_EQ(warnings.size(), c.warnings) << c.what << (warnings.empty() ? "" : ": " + warnings[0]);
     }
 }
@@ -247,16 +259,17 @@ TEST_F(DemoBook, CheckNamesTheLoadStatusOfADamagedArticle) {
                                                 static_cast<std::streamsize>(damaged.size()));
     {
         BookReader book(Container(damaged));
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         const auto problems = CheckBook(book);
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("UnCompress() buffer error!"), std::string::npos);
-        EXPECT_EQ(problems, (std::vector<std::string>{"article 5: LoadBufferError", "article 9: LoadNotFound"}));
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("UnCompress() buffer error!"), std::string::npos);
+        EXPECT_EQ(problems, (std::vector<std::string>{"article 5 is damaged (LoadBufferError)",
+                                                      "article 9 is missing; is this a book?"}));
     }
     // The command line says the same and fails.
     const std::string tool = VAELO_BOOK_TOOL;
     const std::string log = file.string() + ".log";
     EXPECT_NE(std::system((tool + " check " + file.string() + " > " + log + " 2>&1").c_str()), 0);
-    EXPECT_NE(ReadText(log).find("article 9: LoadNotFound"), std::string::npos);
+    EXPECT_NE(ReadText(log).find("article 9 is missing; is this a book?"), std::string::npos);
     EXPECT_NE(std::system((tool + " dump " + file.string() + " 5 > " + log + " 2>&1").c_str()), 0);
     EXPECT_NE(ReadText(log).find("article 5: LoadBufferError"), std::string::npos);
     fs::remove_all(file.parent_path());

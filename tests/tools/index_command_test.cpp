@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "content/article_store.h"
+#include "index/book_rule.h"
 #include "tests/support/book_bytes.h"
 #include "tools/book/book.h"
 #include "tools/book/book_source.h"
@@ -90,8 +91,9 @@ TEST(IndexListing, OptionsAreArticleNumbers) {
 }
 
 TEST(IndexCheck, NamesTheOffsetOfEveryBadRecord) {
-    // What the reader cannot use is a problem; a list the reader stops early in (a record cut
-    // short, an end record cut short) is shown up to there, so check warns about it.
+    // What the reader cannot use is a refusal; a list the reader stops early in (a record cut
+    // short, an end record cut short) is shown up to there, and a broken tree is stepped round,
+    // so check warns about them.
     struct Case {
         Bytes index;
         const char* problem;
@@ -100,28 +102,30 @@ TEST(IndexCheck, NamesTheOffsetOfEveryBadRecord) {
     const Case cases[] = {
         {{0x01, 0x40, 0x81, 0x01, 'a'}, "the record at offset 0 runs past the end of the data; the index ends before it",
          true},
-        {{0x01, 0x40, 0x81, 0x01, 'a'}, "the first record is missing or has an empty title: the index view refuses it",
-         false},
+        {{0x01, 0x40, 0x81, 0x01, 'a'},
+         "the index has no first entry to show: its first record is missing or has an empty title", false},
         {{0x01, 0x40, 0x81, 0x01, 'a', 0, 0x02, 0x40, 0x81, 0x01},
          "the record at offset 6 runs past the end of the data; the index ends before it", true},
         {{0x01, 0x40, 0x81, 0x01, 'a', 0, 0, 0},
          "the record at offset 6 runs past the end of the data; the index ends before it", true},
         {{0x2C, 0x41, 0x81, 0x01, 'a', 0, 0, 0, 0, 0, 0},
-         "index record at offset 0: link to article 300, which the book does not have", false},
+         "index record at offset 0: link to article 300, which the book does not have", true},
         {{0x00, 0x40, 0x81, 0x01, 'a', 0, 0, 0, 0, 0, 0},
-         "index record at offset 0: link to article 0, which the book does not have", false},
+         "index record at offset 0: link to article 0, which the book does not have", true},
         {{0x01, 0x40, 0x81, 0x01, 'a', 0, 0x01, 0x80, 0x81, 0x01, 'b', 0, 0x02, 0x40, 0x81, 0x01, 'c', 0, 0,
           0, 0, 0, 0},
-         "index record at offset 6: group 1 is not followed by an entry of a deeper level", false},
+         "index record at offset 6: group 1 is not followed by an entry of a deeper level", true},
         {{0x04, 0x40, 0x81, 0x01, 'a', 0, 0, 0, 0, 0, 0},
          "index record at offset 0: link to article 4, a commentary; its page is article 3", true},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> warnings;
-        const std::vector<std::string> problems = IndexProblems(c.index, &warnings);
-        EXPECT_THAT(c.warning ? warnings : problems, ::testing::Contains(c.problem));
+        if (c.warning)
+            EXPECT_THAT(IndexWarnings(c.index), ::testing::Contains(c.problem));
+        else
+            EXPECT_EQ(index::IndexRefusal(vaelo::testing::DocumentFromBytes(c.index)), c.problem);
     }
-    EXPECT_EQ(IndexProblems(SmallIndex()), std::vector<std::string>{});
+    EXPECT_EQ(IndexWarnings(SmallIndex()), std::vector<std::string>{});
+    EXPECT_EQ(index::IndexRefusal(vaelo::testing::DocumentFromBytes(SmallIndex())), "");
 }
 
 TEST(IndexCommands, ListAndRenderFromTheCommandLine) {

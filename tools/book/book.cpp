@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "index/book_rule.h"
 #include "platform/modal.h"
 #include "tools/book/book_source.h"
 #include "tools/book/output_file.h"
@@ -31,11 +32,6 @@ std::optional<std::string> ReadAll(const fs::path& path) {
 }
 
 std::uint16_t BigEndian16(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
-
-std::string ArticleName(int number) {
-    return number == content::kIndexArticleNumber ? std::string("the index")
-                                                  : "article " + std::to_string(number);
-}
 
 }  // namespace
 
@@ -157,13 +153,13 @@ bool UnbuildBook(BookReader& book, const fs::path& out, std::string* error) {
         int status = 0;
         auto text = book.Load(number, &status);
         if (!text) {
-            if (error) *error = ArticleName(number) + ": " + content::LoadStatusName(status);
+            if (error) *error = index::BookPartName(number) + ": " + content::LoadStatusName(status);
             return false;
         }
         std::string why;
         auto source = index ? IndexSource(*text, &why) : ArticleSource(*text, &why);
         if (!source) {
-            if (error) *error = ArticleName(number) + ": cannot be written as source: " + why;
+            if (error) *error = index::BookPartName(number) + ": cannot be written as source: " + why;
             return false;
         }
         if (!WriteOutputFile((out / (index ? IndexFile() : ArticleFile(n))).string(), *source, error)) return false;
@@ -172,14 +168,15 @@ bool UnbuildBook(BookReader& book, const fs::path& out, std::string* error) {
 }
 
 std::vector<std::string> CheckBook(BookReader& book, std::vector<std::string>* warnings) {
-    std::vector<std::string> problems;
-    auto warn = [&](std::string w) {
-        if (warnings) warnings->push_back(std::move(w));
-    };
+    // The errors are the reader's own refusals, word for word: a book check passes is a book
+    // the reader opens, and the other way round.
+    std::vector<std::string> problems = index::BookRefusals(book.Container());
+    std::vector<std::string> unwanted;
+    if (!warnings) warnings = &unwanted;
     for (int n = 1; n <= content::kLastArticle + 1; ++n) {
         const bool index = n > content::kLastArticle;
         const int number = index ? content::kIndexArticleNumber : n;
-        const std::string name = ArticleName(number);
+        const std::string name = index::BookPartName(number);
         const auto id = static_cast<std::uint16_t>(index ? kIndexResourceId : content::kArticleResourceBase + n);
         // The header as the compiler writes it. The loader reads neither blockLength (beyond
         // its floor of 5) nor the bytes past packedLength, and cuts a packedLength that runs
@@ -188,29 +185,15 @@ std::vector<std::string> CheckBook(BookReader& book, std::vector<std::string>* w
             r && r->size() >= content::kArticleHeaderSize) {
             const std::size_t packed = BigEndian16(r->data() + 6);
             if (BigEndian16(r->data()) != ((r->size() - 6) & 0xFFFF))
-                warn(name + ": blockLength does not match the resource size");
+                warnings->push_back(name + ": blockLength does not match the resource size");
             if (packed + content::kArticleHeaderSize + content::kArticleTrailerSize != r->size())
-                warn(name + ": packedLength " + std::to_string(packed) +
-                     " does not match the resource size " + std::to_string(r->size()));
+                warnings->push_back(name + ": packedLength " + std::to_string(packed) +
+                                    " does not match the resource size " + std::to_string(r->size()));
         }
         int status = 0;
         auto text = book.Load(number, &status);
-        if (!text) {
-            problems.push_back(name + ": " + content::LoadStatusName(status));
-            continue;
-        }
-        std::vector<std::string> notes;
-        for (const auto& p : index ? IndexProblems(*text, &notes) : DocumentProblems(*text, &notes))
-            problems.push_back(name + ": " + p);
-        for (auto& w : notes) warn(name + ": " + w);
-        if (number == content::kFirstArticle) {
-            content::Document doc{platform::HeapAllocArray<std::uint8_t>(text->size() + 2),
-                                  static_cast<std::uint32_t>(text->size())};
-            std::copy(text->begin(), text->end(), doc.block.get());
-            doc.block[text->size()] = doc.block[text->size() + 1] = 0;
-            if (!content::ShowsSomething(doc))
-                problems.push_back(name + ": shows nothing (no word and no rule): the reader refuses the book");
-        }
+        if (!text) continue;  // already among the problems
+        for (auto& w : index ? IndexWarnings(*text) : DocumentWarnings(*text)) warnings->push_back(name + ": " + w);
     }
     return problems;
 }

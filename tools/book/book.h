@@ -72,11 +72,12 @@ private:
 // the same container.
 bool UnbuildBook(BookReader& book, const std::filesystem::path& out, std::string* error);
 
-// Every problem of a built book that the reader cannot use, one line each: missing or damaged
-// articles (with the load status by name), a first record the layout refuses, an article 1
-// that shows nothing, an index the view refuses or whose tree is broken. What the reader uses
-// but that is not as the compiler writes it (a header whose lengths disagree with the resource,
-// bytes after an end, a rule holding text) goes to *warnings when given.
+// Every reason the reader refuses a built book, one line each and in the reader's own words
+// (index::BookRefusals): missing or damaged articles (with the load status by name), a first
+// record the layout refuses, an article 1 that shows nothing, an index whose first entry has no
+// title. What the reader steps round (a header whose lengths disagree with the resource, bytes
+// after an end, a rule holding text, a link to an article the book lacks, a group with nothing
+// under it) goes to *warnings when given.
 std::vector<std::string> CheckBook(BookReader& book, std::vector<std::string>* warnings = nullptr);
 
 // One line per resource: type, id, size in the container, and packed and unpacked sizes of

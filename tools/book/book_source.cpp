@@ -317,7 +317,8 @@ std::string IndexFlagWords(std::uint8_t flags) {
     return s;
 }
 
-// Problems of the index tree that the view's rules would trip on.
+// Where the index tree breaks the compiler's rules: an error in a source file, a warning in a
+// built book, whose view steps round each of them.
 void TreeProblems(const std::vector<IndexEntry>& entries, std::vector<std::string>& out,
                   const std::vector<int>* lines, const std::string& file) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -552,33 +553,21 @@ std::string DescribeIndex(std::span<const std::uint8_t> list) {
     return out;
 }
 
-std::vector<std::string> DocumentProblems(std::span<const std::uint8_t> document,
-                                          std::vector<std::string>* warnings) {
-    std::vector<std::string> problems;
-    auto warn = [&](std::string w) {
-        if (warnings) warnings->push_back(std::move(w));
-    };
-    if (document.empty() || document[0] == 0) {
-        problems.push_back("no records: the first flags byte is 0");
-        return problems;
-    }
+std::vector<std::string> DocumentWarnings(std::span<const std::uint8_t> document) {
+    std::vector<std::string> warnings;
     std::vector<Record> records;
     std::string why;
     // The loader's zero ends whatever the walk could not: the reader shows the records before.
-    if (!ReadRecords(document, records, why)) warn(why);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const Record& r = records[i];
+    if (!document.empty() && document[0] != 0 && !ReadRecords(document, records, why))
+        warnings.push_back(why);
+    for (const Record& r : records)
         if (IsRule(r.flags) && !r.text.empty())
-            warn("the rule at offset " + std::to_string(r.offset) + " holds text, which is never shown");
-        if (i == 0 && !IsRule(r.flags) && r.text.empty())
-            problems.push_back("the first record's text is empty: the reader refuses the article");
-    }
-    return problems;
+            warnings.push_back("the rule at offset " + std::to_string(r.offset) + " holds text, which is never shown");
+    return warnings;
 }
 
-std::vector<std::string> IndexProblems(std::span<const std::uint8_t> list,
-                                       std::vector<std::string>* warnings) {
-    std::vector<std::string> problems;
+std::vector<std::string> IndexWarnings(std::span<const std::uint8_t> list) {
+    std::vector<std::string> warnings;
     std::vector<IndexEntry> entries;
     std::uint32_t stop = 0;
     const auto how = index::WalkIndex(list, [&](const index::IndexRecord& r) {
@@ -589,29 +578,26 @@ std::vector<std::string> IndexProblems(std::span<const std::uint8_t> list,
     // Only the byte at offset 2 of the end record is read: an end record of three bytes is
     // whole, and the reader stops at a record cut short as at an end. What lies beyond is
     // never read.
-    if (warnings) {
-        if (how == index::RecordRead::CutShort)
-            warnings->push_back("the record at offset " + std::to_string(stop) +
-                                " runs past the end of the data; the index ends before it");
-        else if (list.size() - stop > kIndexEndRecord ||
-                 std::any_of(list.begin() + stop, list.end(), [](std::uint8_t b) { return b != 0; }))
-            warnings->push_back("the end record at offset " + std::to_string(stop) + " is followed by " +
-                                std::to_string(list.size() - stop - 3) + " bytes that are never read");
-    }
-    if (entries.empty() || entries[0].title.empty())
-        problems.push_back("the first record is missing or has an empty title: the index view refuses it");
-    TreeProblems(entries, problems, nullptr, "");
+    if (how == index::RecordRead::CutShort)
+        warnings.push_back("the record at offset " + std::to_string(stop) +
+                           " runs past the end of the data; the index ends before it");
+    else if (list.size() - stop > kIndexEndRecord ||
+             std::any_of(list.begin() + stop, list.end(), [](std::uint8_t b) { return b != 0; }))
+        warnings.push_back("the end record at offset " + std::to_string(stop) + " is followed by " +
+                           std::to_string(list.size() - stop - 3) + " bytes that are never read");
+    // The view steps round a broken tree: a link to an article the book lacks opens nothing, a
+    // group with nothing under it toggles nothing. The compiler never writes either.
+    TreeProblems(entries, warnings, nullptr, "");
     // A link to a commentary is usable, but the main pane then shows the commentary and the
     // bottom pane the page after it: a publisher almost always meant the page before.
-    if (warnings)
-        for (const IndexEntry& e : entries) {
-            const std::uint16_t article = index::KeyNumber(e.key);
-            if (index::IsLink(e.key) && article % 2 == 0 && article >= 2 && article <= content::kLastArticle)
-                warnings->push_back("index record at offset " + std::to_string(e.offset) + ": link to article " +
-                                    std::to_string(article) + ", a commentary; its page is article " +
-                                    std::to_string(article - 1));
-        }
-    return problems;
+    for (const IndexEntry& e : entries) {
+        const std::uint16_t article = index::KeyNumber(e.key);
+        if (index::IsLink(e.key) && article % 2 == 0 && article >= 2 && article <= content::kLastArticle)
+            warnings.push_back("index record at offset " + std::to_string(e.offset) + ": link to article " +
+                               std::to_string(article) + ", a commentary; its page is article " +
+                               std::to_string(article - 1));
+    }
+    return warnings;
 }
 
 }  // namespace vaelo::booktool

@@ -38,12 +38,10 @@ std::string DescribeIndex(std::span<const std::uint8_t> index);
 // An index title's stored bytes in reading order, as UTF-8.
 std::string IndexTitleText(std::span<const std::uint8_t> stored);
 
-// Problems of a document or index that the reader cannot use, one message each; empty when it
-// is sound. What the reader uses but does not read whole (bytes after the end, a rule's text,
-// a record cut short by the end) goes to *warnings when given.
-std::vector<std::string> DocumentProblems(std::span<const std::uint8_t> document,
-                                          std::vector<std::string>* warnings = nullptr);
-std::vector<std::string> IndexProblems(std::span<const std::uint8_t> index,
-                                       std::vector<std::string>* warnings = nullptr);
+// What the reader uses but does not read whole, one message each: bytes after the end, a rule's
+// text, a record cut short by the end, a link to an article the book lacks, a group with
+// nothing under it. Whether the reader can show a document at all is index/book_rule.h's to say.
+std::vector<std::string> DocumentWarnings(std::span<const std::uint8_t> document);
+std::vector<std::string> IndexWarnings(std::span<const std::uint8_t> index);
 
 }  // namespace vaelo::booktool
