@@ -130,6 +130,24 @@ TEST_F(IndexPaint, RowsWithTheirIconsBesideTheText) {
     EXPECT_EQ(v->paintedRows, 3);
 }
 
+TEST_F(IndexPaint, OnlyLargerBoldTitlesTakeAColourAndTheSurfaceKeepsItsOwn) {
+    // Plain, smaller (navy in the text view, black here), larger bold, larger alone.
+    constexpr std::uint8_t kShown = kFlagVisible;
+    auto v = Make({{0x4001, kShown | kStylePlain, 1, "aa"},
+                   {0x4002, kShown | kStyleSmaller, 1, "bb"},
+                   {0x4003, kShown | kStyleLarger | kStyleBold, 1, "cc"},
+                   {0x4004, kShown | kStyleLarger, 1, "dd"}});
+    surface.SetTextColor(0x123456);
+    surface.ClearLog();
+    ASSERT_EQ(PaintIndex(v.get(), true), view::ViewResult::Ok);
+    std::vector<std::string> colours;
+    for (const auto& line : surface.Drawing())
+        if (line.starts_with("DrawText")) colours.push_back(line.substr(line.find("color="), 14));
+    EXPECT_EQ(colours, (std::vector<std::string>{"color=0x000000", "color=0x000000",
+                                                 "color=0xFF0000", "color=0x000000"}));
+    EXPECT_EQ(surface.GetTextColor(), 0x123456u);
+}
+
 using IndexHit = IndexViewTest;
 
 TEST_F(IndexHit, TapGeometry) {
@@ -305,8 +323,10 @@ TEST_F(IndexScroll, StopsAtEitherEndAndDrawsNothingWhenItDoesNotMove) {
     };
     for (const Case& c : cases) {
         v->topRow = static_cast<std::uint16_t>(c.from);
-        ScrollIndex(v.get(), c.delta, false, c.clamp);
+        const view::ViewResult moved = ScrollIndex(v.get(), c.delta, false, c.clamp);
         EXPECT_EQ(v->topRow, c.to) << c.from << " by " << c.delta;
+        EXPECT_EQ(moved, c.to == c.from ? view::ViewResult::Unchanged : view::ViewResult::Moved)
+            << c.from << " by " << c.delta;
     }
     v->topRow = 6;
     surface.ClearLog();
