@@ -172,8 +172,7 @@ TEST_F(ViewTest, MaxTopRowLeavesTheLastPageFull) {
     // 50 px over 20 px rows ending in a line with a blank row and one more line: the last page
     // starts at that blank row.
     Open(60, 50);
-    ASSERT_EQ(Layout({{0x04, 0, "a"}, {0x04, 0, "b"}, {0x84, 0, "c"}, {0x04, 0, "d"}}),
-              ViewResult::Ok);
+    ASSERT_EQ(Layout({{0x04, 0, "a"}, {0x04, 0, "b"}, {0x84, 0, "c"}, {0x04, 0, "d"}}), ViewResult::Ok);
     EXPECT_EQ(view->rowCount, 5);
     EXPECT_EQ(view->maxTopRow, view->rowCount - 2);
 
@@ -188,8 +187,7 @@ TEST_F(ViewTest, RefusesDocumentsItCannotShow) {
     view->markStart = 3;
     view->markEnd = 4;
     EXPECT_EQ(Layout({{0x01, 0, ""}, {0x01, 0, "b"}}), ViewResult::EmptyDocument);
-    EXPECT_EQ(LayoutDocument(view.get(), testing::MakeDocument({}), true),
-              ViewResult::EmptyDocument);
+    EXPECT_EQ(LayoutDocument(view.get(), testing::MakeDocument({}), true), ViewResult::EmptyDocument);
     // The view keeps what it had, but the marks are gone.
     EXPECT_EQ(Lines(*view), std::vector<std::string>{"2+4 x=0 w=24 h=12 f=0x01"});
     EXPECT_TRUE(view->document);
