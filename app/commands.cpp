@@ -9,6 +9,7 @@
 #include "clipboard/copy_command.h"
 #include "app/font_choice.h"
 #include "dialogs/about_dialog.h"
+#include "platform/modal.h"
 #include "platform/platform.h"
 
 namespace vaelo {
@@ -32,7 +33,10 @@ int Proportion(platform::WindowId window, unsigned id) {
 int CopyPane(platform::WindowId window, unsigned id) {
     ReaderState& s = Reader();
     const view::TextView* pane = s.activeView ? s.activeView : s.mainView.get();
-    clipboard::CopyView(window, pane, s.LetterOptions(), id == command::kAppend, AllocOrAbort);
+    const clipboard::CopyResult result =
+        clipboard::CopyView(pane, s.LetterOptions(), id == command::kAppend, AllocOrAbort);
+    if (const auto message = clipboard::CopyResultMessage(result))
+        platform::ShowMessage(window, *message);
     return 0;
 }
 

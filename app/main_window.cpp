@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/article_loading.h"
 #include "app/commands.h"
 #include "app/desktop.h"
 #include "app/menu_bar.h"
@@ -202,7 +203,7 @@ int SwitchArticle(platform::WindowId window, std::uint32_t article) {
     // about a damaged article is open saves the page the user is reading, not that one.
     const auto wanted = static_cast<std::uint16_t>(article);
     const std::uint16_t target = (article == ReloadMarker || wanted == 0) ? s.lesson : wanted;
-    content::Document page = content::LoadArticle(target, nullptr);
+    content::Document page = LoadArticleOrReport(target);
     if (!page || !s.mainView || s.shutDownDone) return 1;
     if (article != ReloadMarker) SetCurrentArticle(target);
     view::LayoutDocument(s.mainView.get(), std::move(page), true);

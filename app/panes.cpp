@@ -1,5 +1,6 @@
 #include "app/panes.h"
 
+#include "app/article_loading.h"
 #include "app/commands.h"
 #include "app/desktop.h"
 #include "app/reader_state.h"
@@ -38,7 +39,7 @@ content::Document LoadStoredArticle(platform::WindowId window) {
     s.lastPosition = 0;
     s.bottomSectionLastPosition = 0;
     int status = 0;
-    content::Document page = content::LoadArticle(stored, &status);
+    content::Document page = LoadArticleOrReport(stored, &status);
     if (page) {
         s.lesson = stored;
         s.lastPosition = storedRow;
@@ -46,9 +47,9 @@ content::Document LoadStoredArticle(platform::WindowId window) {
         return page;
     }
     if (s.shutDownDone) return {};
-    if (status != content::LoadBufferError) ReportMissing(window);  // a damaged one said so itself
+    if (status != content::LoadBufferError) ReportMissing(window);  // a damaged one had its own box
     if (s.shutDownDone || stored == content::kFirstArticle) return {};
-    return content::LoadArticle(s.lesson, nullptr);
+    return LoadArticleOrReport(s.lesson);
 }
 
 // The letter options as the reader holds them at each use, so a change applies at once.
@@ -230,7 +231,7 @@ void UpdateScrollBars() {
 
 int LoadCommentary(platform::WindowId window) {
     ReaderState& s = Reader();
-    content::Document commentary = content::LoadArticle(s.lesson + 1, nullptr);
+    content::Document commentary = LoadArticleOrReport(s.lesson + 1);
     if (!commentary) return ReportMissing(window);
     if (!s.bottomView) return 0;
     view::LayoutDocument(s.bottomView.get(), std::move(commentary), true);

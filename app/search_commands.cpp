@@ -1,5 +1,8 @@
 #include "app/search_commands.h"
 
+#include <algorithm>
+
+#include "app/article_loading.h"
 #include "app/main_window.h"
 #include "app/panes.h"
 #include "app/reader_state.h"
@@ -48,6 +51,14 @@ void ShowMatch(int startArticle, search::BookMatch& match) {
     view::ShowTitleBox(v);
 }
 
+// Puts a pattern in force: the reader's SearchString, zero-filled to its end as the settings
+// write it.
+void KeepPattern(const search::Pattern& pattern) {
+    std::uint8_t* const stored = Reader().searchString;
+    std::fill(stored, stored + kSearchStringSize, std::uint8_t{0});
+    std::copy(pattern.bytes().begin(), pattern.bytes().end(), stored);
+}
+
 }  // namespace
 
 int SearchAgain(platform::WindowId owner) {
@@ -62,7 +73,10 @@ int SearchAgain(platform::WindowId owner) {
         walk.startDocument = &active->document;
         walk.startOffset = view::SearchStartOffset(*active);
     }
-    auto match = search::FindInBook(pattern, walk);
+    std::vector<int> failedLoads;
+    auto match = search::FindInBook(pattern, walk, &failedLoads);
+    // A damaged article on the way says so, as it would had the walk shown it.
+    for (int status : failedLoads) ReportLoadStatus(status);
     if (!match) {
         platform::ShowMessage(owner, "Not Found!", std::string("Vaelo"), platform::mb::kOk);
         return 0;
@@ -74,11 +88,17 @@ int SearchAgain(platform::WindowId owner) {
 int OpenSearchDialog(platform::WindowId window) {
     ReaderState& s = Reader();
     search::SearchDialogSetup setup;
-    setup.searchString = s.searchString;
+    setup.pattern = search::Pattern::FromStored(s.searchString);
     setup.letters = s.LetterOptions();
     setup.fieldFont = s.mainView ? s.mainView->fontSpec : s.fontSpec;
-    setup.searchAgain = SearchAgain;
-    return search::SearchDialog(window, setup);
+    // The search runs while the dialog is open: "Not Found!" stands over it, and it stays.
+    setup.search = [](platform::WindowId owner, const search::Pattern& pattern) {
+        KeepPattern(pattern);
+        return SearchAgain(owner) != 0;
+    };
+    const search::SearchDialogResult result = search::SearchDialog(window, setup);
+    if (result.pattern) KeepPattern(*result.pattern);
+    return result.code;
 }
 
 }  // namespace vaelo

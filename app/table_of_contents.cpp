@@ -2,12 +2,14 @@
 
 #include <span>
 
+#include "app/article_loading.h"
 #include "app/main_window.h"
 #include "app/reader_state.h"
 #include "bookmarks/bookmark_group.h"
 #include "bookmarks/bookmark_toggle.h"
 #include "content/article_store.h"
 #include "index/choose_section.h"
+#include "platform/modal.h"
 
 namespace vaelo {
 
@@ -21,7 +23,7 @@ int ChooseSectionCommand(platform::WindowId window, unsigned) {
         const std::span<const std::uint16_t> bookmarks =
             list.entries ? std::span<const std::uint16_t>(list.entries.get(), list.count)
                          : std::span<const std::uint16_t>();
-        return bookmarks::MergeBookmarks(bookmarks, content::LoadArticle(content::kIndexArticleNumber, nullptr));
+        return bookmarks::MergeBookmarks(bookmarks, LoadArticleOrReport(content::kIndexArticleNumber));
     };
     for (int k = 0; k < 3; ++k)
         if (s.indexIcons[k]) request.icons.bitmaps[k] = index::SmallBitmapOf(*s.indexIcons[k]);
@@ -34,7 +36,11 @@ int ChooseSectionCommand(platform::WindowId window, unsigned) {
 
 int BookmarkCommand(platform::WindowId window, unsigned) {
     ReaderState& s = Reader();
-    ToggleBookmark(s.bookmarks, s.lesson, IsBookmarked(s.bookmarks, s.lesson), window);
+    const std::uint16_t article = s.lesson;
+    const bool present = IsBookmarked(s.bookmarks, article);
+    // Removing may ask first: the question comes back, and the answer goes in with a second call.
+    if (const auto question = ToggleBookmark(s.bookmarks, article, present))
+        ToggleBookmark(s.bookmarks, article, present, platform::ShowMessage(window, *question));
     RefreshBookmarkCheck(window, true);
     return 0;
 }

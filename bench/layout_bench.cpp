@@ -18,6 +18,7 @@
 
 #include "content/article_store.h"
 #include "content/letter_code.h"
+#include "platform/modal.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_surface.h"
 #include "view/layout.h"
@@ -98,7 +99,10 @@ std::vector<std::uint8_t> LargestArticle() {
         const platform::Services previous = platform::Install(services);
         content::Document best;
         for (int n = content::kFirstArticle; n <= content::kLastArticle; ++n) {
-            content::Document doc = content::LoadArticle(n, nullptr);
+            int status = 0;
+            content::Document doc = content::LoadArticle(n, &status);
+            if (const auto message = content::LoadStatusMessage(status))
+                platform::ShowMessage(platform::kNoWindow, *message);
             if (doc && (!best || doc.length > best.length)) best = std::move(doc);
         }
         platform::Install(previous);

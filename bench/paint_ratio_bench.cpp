@@ -11,6 +11,7 @@
 
 #include "content/article_store.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/modal.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_surface.h"
 #include "resources/builtin_resources.h"
@@ -33,8 +34,12 @@ const std::vector<content::Document>& Pages() {
         services.resources = &resources;
         services.messageBoxes = &boxes;
         const platform::Services previous = platform::Install(services);
-        for (int n = content::kFirstArticle; n <= content::kLastArticle; n += 2)
-            if (content::Document doc = content::LoadArticle(n, nullptr)) out.push_back(std::move(doc));
+        for (int n = content::kFirstArticle; n <= content::kLastArticle; n += 2) {
+            int status = 0;
+            if (content::Document doc = content::LoadArticle(n, &status)) out.push_back(std::move(doc));
+            if (const auto message = content::LoadStatusMessage(status))
+                platform::ShowMessage(platform::kNoWindow, *message);
+        }
         platform::Install(previous);
         return out;
     }();

@@ -1,21 +1,19 @@
 #include "bookmarks/bookmark_toggle.h"
 
-#include "platform/message_box.h"
-#include "platform/modal.h"
-
 namespace vaelo {
 
-void ToggleBookmark(BookmarkList& list, std::uint16_t article, bool present, platform::WindowId owner) {
+std::optional<platform::Message> ToggleBookmark(BookmarkList& list, std::uint16_t article, bool present,
+                                                std::optional<int> answer) {
     if (!present) {
         AddBookmark(list, article);
-        return;
+        return std::nullopt;
     }
     if (list.dontAskAgain) {
         RemoveBookmark(list, article);
-        return;
+        return std::nullopt;
     }
-    switch (platform::ShowMessage(owner, kRemoveBookmarkQuestion, std::string(kBookmarkCaption),
-                                  platform::mb::kYesNoCancel)) {
+    if (!answer) return kRemoveBookmarkMessage;
+    switch (*answer) {
         case platform::mbr::kYes:
             RemoveBookmark(list, article);
             break;
@@ -26,6 +24,7 @@ void ToggleBookmark(BookmarkList& list, std::uint16_t article, bool present, pla
         default:  // No, or a box that could not be shown: the bookmark stays
             break;
     }
+    return std::nullopt;
 }
 
 }  // namespace vaelo

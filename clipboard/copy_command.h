@@ -3,20 +3,27 @@
 // allocation; nothing here reaches the reader's state.
 #pragma once
 
+#include <optional>
+
 #include "clipboard/transfer.h"
-#include "platform/window.h"
+#include "platform/message_box.h"
 #include "view/text_view.h"
 
 namespace vaelo::clipboard {
 
 // The message for a rendition that did not fit its block (a broken size rule).
 inline constexpr const char* kOverflowText = "(obuf > (start + size))";
+inline constexpr platform::Message kOverflowMessage{kOverflowText};
 
 // Copies the view's document (append false) or appends it to the clipboard (append true).
 // Nothing happens without a view or a document, and nothing changes without a clipboard role
-// (the result says Unavailable). A rendition that does not fit shows kOverflowText in a box
-// owned by `owner`, and the clipboard is left alone.
-CopyResult CopyView(platform::WindowId owner, const view::TextView* view,
-                    const content::LetterOptions& settings, bool append, Allocator allocate);
+// (the result says Unavailable). A rendition that does not fit leaves the clipboard alone and
+// says Overflow, whose CopyResultMessage the caller shows.
+CopyResult CopyView(const view::TextView* view, const content::LetterOptions& settings, bool append,
+                    Allocator allocate);
+
+// The message box the reader shows for a copy's result: kOverflowMessage for Overflow, nothing
+// for the others.
+std::optional<platform::Message> CopyResultMessage(CopyResult result);
 
 }  // namespace vaelo::clipboard

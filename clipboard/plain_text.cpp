@@ -1,7 +1,7 @@
 #include "clipboard/plain_text.h"
 
 #include "clipboard/ltr_runs.h"
-#include "content/document.h"
+#include "content/paragraphs.h"
 
 namespace vaelo::clipboard {
 namespace {
@@ -42,19 +42,19 @@ content::LetterOptions CopyLetterOptions(const content::LetterOptions& settings)
 
 std::size_t MeasurePlainText(const std::uint8_t* doc, std::uint32_t length) {
     std::size_t units = 1;  // the terminator
-    std::uint32_t offset = 0;
-    while (auto p = content::ReadParagraph(doc, length, offset)) {
+    auto p = content::Paragraphs(doc, length).begin();
+    for (; p; ++p) {
         units += 2;
         if (p->flags & content::ParaBlankAfter) units += 2;
         if (p->IsRule())
             units += static_cast<std::size_t>(RuleHyphens(p->indent));
         else
             units += static_cast<std::size_t>(content::IndentWidth(p->indent));
-        offset = p->next;
     }
-    // `offset` is now where the walk stopped: the end marker. No record converts to more
-    // characters than it has bytes, so L + L / 2 leaves room to spare.
-    units += offset + offset / 2;
+    // The walk stopped at the end marker. No record converts to more characters than it has
+    // bytes, so L + L / 2 leaves room to spare.
+    const std::uint32_t end = p.Position();
+    units += end + end / 2;
     return units * 2;
 }
 
@@ -64,10 +64,7 @@ RenderResult RenderPlainText(const std::uint8_t* doc, std::uint32_t length,
     Writer w{block, sizeBytes / 2};
     content::ConversionBuffer buffer;
     const bool reversing = options.reverse && options.fontAsciiBase != content::kBaseLatin;
-    std::uint32_t offset = 0;
-    while (!w.overflow) {
-        auto p = content::ReadParagraph(doc, length, offset);
-        if (!p) break;
+    for (auto p = content::Paragraphs(doc, length).begin(); p && !w.overflow; ++p) {
         if (p->IsRule()) {
             w.Put(u'-', static_cast<std::size_t>(RuleHyphens(p->indent)));
         } else {
@@ -81,7 +78,6 @@ RenderResult RenderPlainText(const std::uint8_t* doc, std::uint32_t length,
         }
         w.Put(u"\r\n", 2);
         if (p->flags & content::ParaBlankAfter) w.Put(u"\r\n", 2);
-        offset = p->next;
     }
     // The terminator must sit below the block's end, as every unit before it did.
     w.Put(u'\0');

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "platform/modal.h"
 #include "platform/platform.h"
 
 namespace vaelo::content {
@@ -30,10 +29,12 @@ const char* LoadStatusName(int status) {
     return "LoadUnknownStatus";
 }
 
-namespace {
+std::optional<platform::Message> LoadStatusMessage(int status) {
+    if (status == LoadBufferError) return kBufferErrorMessage;
+    return std::nullopt;
+}
 
-// UnCompress without its message box.
-Document Unpack(const PackedBlock& block, int* status) {
+Document UnCompress(const PackedBlock& block, int* status) {
     if (block.textLength == 0) {
         SetStatus(status, LoadBadLengths);
         return {};
@@ -144,21 +145,6 @@ Document Unpack(const PackedBlock& block, int* status) {
     return Document{std::move(out), block.textLength};
 }
 
-void ShowBufferError() {
-    platform::ShowMessage(platform::kNoWindow, "UnCompress() buffer error!", std::nullopt,
-                          platform::mb::kOk);
-}
-
-}  // namespace
-
-Document UnCompress(const PackedBlock& block, int* status) {
-    int s = 0;
-    Document doc = Unpack(block, &s);
-    if (s == LoadBufferError) ShowBufferError();
-    if (s != 0) SetStatus(status, s);
-    return doc;
-}
-
 Document UnpackArticle(platform::ResourceBytes bytes, int* status) {
     if (bytes.empty() || bytes.data() == nullptr) {
         SetStatus(status, LoadUnavailable);
@@ -181,7 +167,7 @@ Document UnpackArticle(platform::ResourceBytes bytes, int* status) {
     // The packed data may not claim more bytes than the resource holds.
     if (block.sourceLength > bytes.size() - kArticleHeaderSize)
         block.sourceLength = static_cast<std::uint32_t>(bytes.size() - kArticleHeaderSize);
-    return Unpack(block, status);
+    return UnCompress(block, status);
 }
 
 bool ShowsSomething(const Document& doc) {
@@ -204,11 +190,7 @@ Document LoadArticle(int number, int* status) {
         SetStatus(status, LoadNotFound);
         return {};
     }
-    int s = 0;
-    Document doc = UnpackArticle(*bytes, &s);
-    if (s == LoadBufferError) ShowBufferError();
-    if (s != 0) SetStatus(status, s);
-    return doc;
+    return UnpackArticle(*bytes, status);
 }
 
 }  // namespace vaelo::content

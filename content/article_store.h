@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "content/document.h"
+#include "platform/message_box.h"
 #include "platform/resources.h"
 
 namespace vaelo::content {
@@ -21,6 +23,14 @@ enum LoadStatus : int {
 
 // The name of a status for messages ("LoadBufferError"); "LoadOk" for 0.
 const char* LoadStatusName(int status);
+
+// What the reader tells the user about a damaged article.
+inline constexpr platform::Message kBufferErrorMessage{"UnCompress() buffer error!"};
+
+// The message box the reader shows for a failed load: kBufferErrorMessage for LoadBufferError,
+// nothing for the other statuses (a missing article is reported by the caller, in its words).
+// The store itself shows nothing.
+std::optional<platform::Message> LoadStatusMessage(int status);
 
 constexpr int kIndexArticleNumber = 31767;  // loads resource 32767
 constexpr int kFirstArticle = 1;
@@ -38,18 +48,19 @@ struct PackedBlock {
 };
 
 // Loads article `number` (1..260, or kIndexArticleNumber). Nothing for a number below 1, with
-// *status untouched; on any other failure *status (when given) holds the LoadStatus.
+// *status untouched; on any other failure *status (when given) holds the LoadStatus, whose
+// LoadStatusMessage the caller shows.
 Document LoadArticle(int number, int* status);
 
-// Unpacks a block into a new document of textLength + 2 bytes, zero at textLength. Shows
-// "UnCompress() buffer error!" when the data runs out before textLength bytes. Malformed data
+// Unpacks a block into a new document of textLength + 2 bytes, zero at textLength. Fails with
+// LoadBufferError when the data runs out before textLength bytes. Malformed data
 // (a back reference of distance 0 or reaching before the output's start, a literal run or
 // reference cut off by the end of the packed data) fails with LoadBufferError: nothing is ever
 // read outside [source, source + sourceLength) or written outside the block.
 Document UnCompress(const PackedBlock& block, int* status);
 
-// The unpacking of LoadArticle from a resource's bytes, with the same statuses, but without a
-// message box: for checking a book before anything is shown.
+// The unpacking of LoadArticle from a resource's bytes, with the same statuses: for checking a
+// book before anything is shown.
 Document UnpackArticle(platform::ResourceBytes resource, int* status);
 
 // True when a document gives the layout something to show: its first record is one the layout

@@ -1,5 +1,7 @@
 #include "content/document.h"
 
+#include "content/paragraphs.h"
+
 namespace vaelo::content {
 
 int RulePixels(std::uint8_t ruleLength, int width) {
@@ -10,19 +12,9 @@ int RulePixels(std::uint8_t ruleLength, int width) {
 
 std::optional<Paragraph> ReadParagraph(const std::uint8_t* doc, std::uint32_t length,
                                        std::uint32_t offset) {
-    // A record needs its flags and indent bytes before the block's zero at `length`.
-    if (doc == nullptr || offset + 1 >= length || doc[offset] == 0) return std::nullopt;
-    Paragraph p;
-    p.offset = static_cast<std::uint16_t>(offset);
-    p.flags = doc[offset];
-    p.indent = doc[offset + 1];
-    const std::uint32_t text = offset + 2;
-    std::uint32_t end = text;
-    while (end < length && doc[end] != 0) ++end;  // doc[length] is 0: the walk stops there
-    p.textOffset = static_cast<std::uint16_t>(text);
-    p.textLength = static_cast<std::uint16_t>(end - text);
-    p.next = static_cast<std::uint16_t>(end + 1 <= length ? end + 1 : length);
-    return p;
+    const ParagraphIterator record(doc, length, offset);
+    if (!record) return std::nullopt;
+    return *record;
 }
 
 TitleRecords FindTitleRecords(const std::uint8_t* doc, std::uint32_t length) {

@@ -22,6 +22,7 @@ constexpr std::uint8_t ParaAlignMask = 0x60;
 constexpr std::uint8_t ParaAlignRight = 0x20;
 constexpr std::uint8_t ParaAlignCenter = 0x40;
 constexpr std::uint8_t ParaBlankAfter = 0x80;
+constexpr std::uint8_t ParaStyleMask = 0x1F;  // what a style is keyed on: size, bold, reversed
 
 constexpr std::uint8_t TitleFlagsFirst = 0xDC;   // blank after, centred, reversed, bold, large
 constexpr std::uint8_t TitleFlagsSecond = 0xD1;  // blank after, centred, reversed, normal
@@ -29,7 +30,7 @@ constexpr std::uint8_t TitleFlagsSecond = 0xD1;  // blank after, centred, revers
 enum class Alignment { Left, Right, Center };
 
 constexpr bool IsRule(std::uint8_t flags) { return (flags & ParaSizeMask) == ParaRule; }
-constexpr std::uint8_t StyleKey(std::uint8_t flags) { return flags & 0x1F; }
+constexpr std::uint8_t StyleKey(std::uint8_t flags) { return flags & ParaStyleMask; }
 constexpr int IndentWidth(std::uint8_t indent) { return indent & 0x3F; }
 constexpr int HangCode(std::uint8_t indent) { return indent >> 6; }
 constexpr Alignment AlignmentOf(std::uint8_t flags) {
@@ -80,7 +81,8 @@ struct Paragraph {
 // Reads the record at `offset` of a document of `length` bytes (the byte at `length` is the
 // block's zero). nullopt at the end of the document: a zero flags byte, or a record that would
 // run past the block. A record whose text has no zero before the block's end ends at the
-// block's zero.
+// block's zero. One step of the lenient walk of content/paragraphs.h, which a walk over every
+// record should use instead.
 std::optional<Paragraph> ReadParagraph(const std::uint8_t* doc, std::uint32_t length,
                                        std::uint32_t offset);
 

@@ -10,6 +10,8 @@
 #include <optional>
 #include <span>
 
+#include "content/document.h"
+
 namespace vaelo::index {
 
 // Key bits.
@@ -19,14 +21,15 @@ constexpr std::uint16_t kKeyNumber = 0x3FFF;  // article number, and a group's i
 // The reader's own bookmark group: group id 2167, opens nothing. A stored index never uses it.
 constexpr std::uint16_t kBookmarkGroupKey = 0x8877;
 
-// Flags bits.
+// Flags bits. The low five are a paragraph's style bits and mean what they mean there; the top
+// two are the index's own.
 constexpr std::uint8_t kFlagVisible = 0x80;
 constexpr std::uint8_t kFlagExpanded = 0x40;
-constexpr std::uint8_t kStyleMask = 0x1F;
-constexpr std::uint8_t kStylePlain = 0x01;
-constexpr std::uint8_t kStyleSmaller = 0x02;
-constexpr std::uint8_t kStyleLarger = 0x04;
-constexpr std::uint8_t kStyleBold = 0x08;
+constexpr std::uint8_t kStyleMask = content::ParaStyleMask;
+constexpr std::uint8_t kStylePlain = content::ParaSizeNormal;
+constexpr std::uint8_t kStyleSmaller = content::ParaSizeSmall;
+constexpr std::uint8_t kStyleLarger = content::ParaSizeLarge;
+constexpr std::uint8_t kStyleBold = content::ParaBold;
 
 constexpr std::size_t kRecordHeadSize = 4;  // key, flags, level
 constexpr std::size_t kEndRecordSize = 5;   // what writers put at the end: five zero bytes

@@ -9,7 +9,6 @@
 
 namespace vaelo::platform {
 
-
 // Buttons and icons, combined with |.
 namespace mb {
 constexpr unsigned kOk = 0x0;
@@ -31,6 +30,15 @@ constexpr int kNo = 7;
 
 // The caption shown when the caller gives none.
 inline constexpr const char* kDefaultCaption = "Error";
+
+// A message box as a value: what a core operation hands back for the shell to show, so the
+// core itself never opens a window. The texts are the operation's own constants, named once
+// beside it.
+struct Message {
+    const char* text = "";
+    const char* caption = nullptr;  // none: kDefaultCaption
+    unsigned style = mb::kOk;
+};
 
 class MessageBoxes {
 public:

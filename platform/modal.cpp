@@ -27,4 +27,10 @@ int ShowMessage(WindowId owner, const std::string& text, const std::optional<std
     return Current().messageBoxes->Show(owner, text, caption, style);
 }
 
+int ShowMessage(WindowId owner, const Message& message) {
+    return ShowMessage(owner, message.text,
+                       message.caption ? std::optional<std::string>(message.caption) : std::nullopt,
+                       message.style);
+}
+
 }  // namespace vaelo::platform

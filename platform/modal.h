@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/message_box.h"
 #include "platform/window.h"
 
 namespace vaelo::platform {
@@ -31,5 +32,7 @@ int RunDialog(std::uint16_t templateId, WindowId owner, WindowProc handler, std:
 // Shows a message box (texts UTF-8; no caption: the default one) and returns the button.
 int ShowMessage(WindowId owner, const std::string& text, const std::optional<std::string>& caption,
                 unsigned style);
+// Shows a message a core operation handed back; the button, as above.
+int ShowMessage(WindowId owner, const Message& message);
 
 }  // namespace vaelo::platform

@@ -14,7 +14,8 @@ std::optional<BookMatch> InStart(const Pattern& pattern, const BookSearch& searc
 
 }  // namespace
 
-std::optional<BookMatch> FindInBook(const Pattern& pattern, const BookSearch& search) {
+std::optional<BookMatch> FindInBook(const Pattern& pattern, const BookSearch& search,
+                                    std::vector<int>* failedLoads) {
     if (pattern.empty()) return std::nullopt;
     if (auto match = InStart(pattern, search, search.startOffset)) return match;
 
@@ -25,8 +26,12 @@ std::optional<BookMatch> FindInBook(const Pattern& pattern, const BookSearch& se
         i = i >= content::kLastArticle ? content::kFirstArticle : i + 1;
         if (i == s) break;
         if (search.skipCommentaries && i % 2 == 0) continue;
-        content::Document document = content::LoadArticle(i, nullptr);
-        if (!document) continue;
+        int status = 0;
+        content::Document document = content::LoadArticle(i, &status);
+        if (!document) {
+            if (failedLoads && status != 0) failedLoads->push_back(status);
+            continue;
+        }
         if (const auto found = FindNext(document, pattern, 0))
             return BookMatch{i, found->first(), found->last, std::move(document)};
     }

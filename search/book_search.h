@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "content/document.h"
 #include "search/matcher.h"
@@ -30,8 +31,11 @@ struct BookSearch {
 };
 
 // The first match in the walk's order, or nullopt when there is none or the pattern is empty.
-// An article that cannot be loaded is passed over. At most one loaded document is held at a
-// time: one without a match is released before the next is loaded.
-std::optional<BookMatch> FindInBook(const Pattern& pattern, const BookSearch& search);
+// An article that cannot be loaded is passed over, and its load status is added to
+// *failedLoads (when given), in the walk's order: the messages of those statuses are the
+// caller's to show. At most one loaded document is held at a time: one without a match is
+// released before the next is loaded.
+std::optional<BookMatch> FindInBook(const Pattern& pattern, const BookSearch& search,
+                                    std::vector<int>* failedLoads = nullptr);
 
 }  // namespace vaelo::search

@@ -1,6 +1,8 @@
 #include "search/matcher.h"
 
 #include <cstring>
+
+#include "content/paragraphs.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -147,16 +149,6 @@ int MatchBackward(const std::uint8_t* text, int textStart, const std::uint8_t* p
     return Match(text, textStart, pattern, patternSize, plan, from, length);
 }
 
-std::optional<ParagraphSegment> SegmentAt(const content::Document& document, std::uint32_t position) {
-    const std::uint8_t* d = document.data();
-    // A record needs its flags and indent bytes before the block's zero at `length`.
-    if (d == nullptr || position + 1 >= document.length || d[position] == 0) return std::nullopt;
-    const std::uint32_t text = position + 2;
-    // The block holds a zero at `length`, so the search always ends inside it.
-    const auto* zero = static_cast<const std::uint8_t*>(std::memchr(d + text, 0, document.length + 1 - text));
-    return ParagraphSegment{position, static_cast<std::uint32_t>(zero - d)};
-}
-
 std::optional<FoundMatch> FindNext(const content::Document& document, const Pattern& pattern, std::uint16_t start) {
     if (pattern.empty() || !document) return std::nullopt;
     const std::uint8_t* d = document.data();
@@ -173,19 +165,20 @@ std::optional<FoundMatch> FindNext(const content::Document& document, const Patt
     Plan plan;
     MakePlan(plan, pattern.data(), static_cast<int>(pattern.size()));
 
-    for (auto segment = SegmentAt(document, 0); segment; segment = SegmentAt(document, segment->end + 1)) {
+    for (auto record = content::Paragraphs(document).begin(); record; ++record) {
         if (runAt >= size) return std::nullopt;
-        if (segment->end < start) continue;
-        const std::uint32_t textStart = segment->start + 2;
+        const std::uint32_t end = record.TextEnd();
+        if (end < start) continue;
+        const std::uint32_t textStart = record.Position() + 2;
         if (runAt < textStart) runAt = nextRun(textStart);
-        if (runAt >= segment->end) continue;  // a run holds no zero: none lies in this text
-        const std::uint32_t from = start >= textStart ? start : segment->end - 1;
+        if (runAt >= end) continue;  // a run holds no zero: none lies in this text
+        const std::uint32_t from = start >= textStart ? start : end - 1;
         int length = 0;
         const int last = Match(d, static_cast<int>(textStart), pattern.data(), static_cast<int>(pattern.size()), plan,
                                static_cast<int>(from), &length);
         if (last != kNoMatch)
             return FoundMatch{static_cast<std::uint16_t>(last), static_cast<std::uint16_t>(length)};
-        runAt = nextRun(segment->end + 1);
+        runAt = nextRun(end + 1);
     }
     return std::nullopt;
 }

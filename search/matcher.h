@@ -28,17 +28,6 @@ constexpr int kNoMatch = -1;
 int MatchBackward(const std::uint8_t* text, int textStart, const std::uint8_t* pattern, int patternSize, int from,
                   int* length);
 
-// One paragraph record of a document: the position of its flags byte (its text begins two
-// bytes further on) and of the zero byte that closes its text.
-struct ParagraphSegment {
-    std::uint32_t start = 0;
-    std::uint32_t end = 0;
-};
-
-// The record at `position` of the document, or nullopt at the end marker (a zero flags byte)
-// or when too little of the document is left for a record's two header bytes.
-std::optional<ParagraphSegment> SegmentAt(const content::Document& document, std::uint32_t position);
-
 struct FoundMatch {
     std::uint16_t last = 0;    // offset of the match's last byte; never 0
     std::uint16_t length = 0;  // bytes the match covers: last − length + 1 up to last

@@ -10,6 +10,7 @@ namespace {
 // The dialog's state while it is open.
 struct SearchDialogState {
     const SearchDialogSetup* setup = nullptr;
+    std::optional<Pattern> taken;  // what the last OK took
     platform::SurfaceObject fieldFont;
     Size units;  // the dialog's base units, read at opening for the hit test
     bool noteShown = false;
@@ -76,7 +77,7 @@ void Opening(platform::WindowId dialog) {
     d.LimitItemText(field, static_cast<int>(kFieldMax));
     // The stored pattern as display characters: its letters from the base, '~' as '{', and
     // reversed with mirrored brackets when Reverse is on.
-    const Pattern pattern = Pattern::FromStored({s.setup->searchString, kPatternMax + 1});
+    const Pattern& pattern = s.setup->pattern;
     platform::HeapArray<char16_t> owned;
     const char16_t* shown = content::ConvertLetterCode(pattern.c_str(), nullptr, static_cast<int>(pattern.size()),
                                                        s.setup->letters, &owned);
@@ -104,12 +105,12 @@ void Ok(platform::WindowId dialog) {
         d.SetItemSelection(field, at, at + 1);
         return;
     }
-    std::copy(converted.pattern.c_str(), converted.pattern.c_str() + kPatternMax + 1, s.setup->searchString);
+    s.taken = converted.pattern;
     if (converted.pattern.empty()) {
         Close(dialog, 1);
         return;
     }
-    if (s.setup->searchAgain && s.setup->searchAgain(dialog) != 0) {
+    if (s.setup->search && s.setup->search(dialog, converted.pattern)) {
         Close(dialog, 1);
         return;
     }
@@ -162,16 +163,19 @@ std::intptr_t SearchDialogProc(platform::WindowId dialog, unsigned message, std:
     return 0;
 }
 
-int SearchDialog(platform::WindowId owner, const SearchDialogSetup& setup) {
-    if (!setup.searchString) return -1;
+SearchDialogResult SearchDialog(platform::WindowId owner, const SearchDialogSetup& setup) {
     SearchDialogState& s = State();
     s.setup = &setup;
-    const int code = platform::RunDialog(kSearchTemplate, owner, SearchDialogProc, 0);
+    s.taken.reset();
+    SearchDialogResult result;
+    result.code = platform::RunDialog(kSearchTemplate, owner, SearchDialogProc, 0);
     // Closed some other way (the loop ended): the field's surface went with the dialog, and the
     // font with it.
     s.fieldFont.Abandon();
     s.setup = nullptr;
-    return code;
+    result.pattern = std::move(s.taken);
+    s.taken.reset();
+    return result;
 }
 
 }  // namespace vaelo::search

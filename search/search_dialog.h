@@ -1,16 +1,18 @@
 // The search dialog (template 115): the pattern's edit field and, under it, the letter
-// keyboard. OK takes the field as the new pattern and runs Search Again at once; the dialog
-// closes when a match is shown and stays open, its text selected, when nothing is found.
-// What it needs of the reader comes in the setup its caller hands it.
+// keyboard. OK takes the field as the new pattern and hands it to the caller's search at once;
+// the dialog closes when a match is shown and stays open, its text selected, when nothing is
+// found. It holds no reader state: the pattern comes in as a value and goes back as one.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "content/letter_code.h"
 #include "platform/window.h"
 #include "search/keyboard.h"
+#include "search/pattern.h"
 #include "view/font_spec.h"
 
 namespace vaelo::search {
@@ -23,15 +25,23 @@ inline constexpr const char16_t* kRefusedNote = u"Letters, digits, ? and * only"
 inline constexpr const char16_t* kSearchCaption = u"Search";
 
 struct SearchDialogSetup {
-    std::uint8_t* searchString = nullptr;  // the reader's SearchString: 34 bytes, zero-ended
-    content::LetterOptions letters;        // FontAsciiBase and Reverse in force
-    FontSpec fieldFont;                    // the main pane's: face and size of the field's font
-    // Search Again with the dialog as the owner of "Not Found!": 1 when a match was shown.
-    std::function<int(platform::WindowId owner)> searchAgain;
+    Pattern pattern;                 // the pattern in force: the field opens with it
+    content::LetterOptions letters;  // FontAsciiBase and Reverse in force
+    FontSpec fieldFont;              // the main pane's: face and size of the field's font
+    // Searches for a pattern OK took (never an empty one), with the dialog as the owner of
+    // "Not Found!": true when a match was shown. The caller puts the pattern in force first.
+    std::function<bool(platform::WindowId owner, const Pattern& pattern)> search;
 };
 
-// Runs the dialog over the owner; its end code (1: OK, 2: Cancel), -1 without the template.
-int SearchDialog(platform::WindowId owner, const SearchDialogSetup& setup);
+struct SearchDialogResult {
+    int code = -1;  // 1: OK, 2: Cancel, -1 without the template
+    // The pattern the last OK took, an empty one included (OK on an empty field clears the
+    // pattern); nullopt when no OK took one. It stays taken when the user cancels afterwards.
+    std::optional<Pattern> pattern;
+};
+
+// Runs the dialog over the owner.
+SearchDialogResult SearchDialog(platform::WindowId owner, const SearchDialogSetup& setup);
 std::intptr_t SearchDialogProc(platform::WindowId dialog, unsigned message, std::uintptr_t value,
                                std::intptr_t extra);
 

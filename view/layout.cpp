@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "content/paragraphs.h"
 #include "platform/types.h"
 
 namespace vaelo::view {
@@ -71,9 +72,7 @@ bool LayoutRun::Room() { return i_ < view_.lineCapacity || GrowLines(view_, i_) 
 ViewResult LayoutRun::Run() {
     Select(content::ParaSizeNormal);
     std::uint8_t previousIndent = 0;
-    std::uint32_t offset = 0;
-    while (auto para = content::ReadParagraph(doc_, length_, offset)) {
-        offset = para->next;
+    for (auto para = content::Paragraphs(doc_, length_).begin(); para; ++para) {
         const std::uint8_t a = para->indent;
         int hangCode = content::HangCode(a);
         if (para->IsRule()) {
@@ -82,7 +81,7 @@ ViewResult LayoutRun::Run() {
             // before the rule, not with the rule's length byte.
             if (a == 0) {
                 // No line; the rule's text is taken as empty.
-                offset = std::min<std::uint32_t>(para->offset + 3u, length_);
+                para.ContinueAt(std::min<std::uint32_t>(para->offset + 3u, length_));
                 continue;
             }
             if (RuleLine(*para) != ViewResult::Ok) return Stop();

@@ -33,11 +33,19 @@ Bytes WithToken(int n) {
 
 class SearchTest : public ReaderTest {
 protected:
-    // Starts the reader over a book whose articles `withToken` hold the token, with the
-    // search dialog's template and keyboard as the program has them.
-    void StartWith(std::vector<int> withToken) {
+    // Starts the reader over a book whose articles `withToken` hold the token and whose
+    // articles `damaged` run out of packed text before their stated length, with the search
+    // dialog's template and keyboard as the program has them.
+    void StartWith(std::vector<int> withToken, std::vector<int> damaged = {}) {
         Map book = Book();
         for (int n : withToken) book[{10, static_cast<std::uint16_t>(1000 + n)}] = ArticleResource(WithToken(n));
+        for (int n : damaged) {
+            Bytes r = ArticleResource(DemoArticle(n, 10));
+            const unsigned length = ((r[8] << 8) | r[9]) + 40;
+            r[8] = static_cast<std::uint8_t>(length >> 8);
+            r[9] = static_cast<std::uint8_t>(length);
+            book[{10, static_cast<std::uint16_t>(1000 + n)}] = r;
+        }
         auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
         book[{5, 115}] = text(ReadSource("dialog115.txt"));
         Start(book);
@@ -149,6 +157,16 @@ TEST_F(SearchTest, NothingFoundSaysSoOverTheAskerAndChangesNothing) {
     EXPECT_EQ(s.bottomView->document.data(), commentary);
     EXPECT_EQ(s.mainView->markStart, 20);
     EXPECT_EQ(s.mainView->markEnd, 24);
+}
+
+TEST_F(SearchTest, ADamagedArticleOnTheWaySaysSoAndTheWalkGoesOn) {
+    StartWith({9}, {5});
+    SetPattern(kToken);
+    Command(command::kSearchAgain);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], "MessageBox owner=0 caption=\"Error\" text=\"UnCompress() buffer error!\" style=0x00 -> 1");
+    EXPECT_EQ(Reader().lesson, 9);
+    ExpectMatchOnTop(*Reader().mainView);
 }
 
 TEST_F(SearchTest, AHiddenBottomPaneLeavesCommentariesUnsearched) {

@@ -4,6 +4,7 @@
 
 #include "content/article_store.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/modal.h"
 
 namespace vaelo::content {
 namespace {
@@ -57,7 +58,11 @@ protected:
     std::optional<Bytes> Unpack(const Bytes& packed, std::uint32_t textLength, int* status) {
         auto copy = std::make_unique<std::uint8_t[]>(packed.size() + 1);
         std::copy(packed.begin(), packed.end(), copy.get());
-        Document d = UnCompress({copy.get(), static_cast<std::uint32_t>(packed.size()), textLength}, status);
+        int s = 0;
+        Document d = UnCompress({copy.get(), static_cast<std::uint32_t>(packed.size()), textLength}, &s);
+        // The store shows nothing itself; its caller shows the message the status names.
+        if (const auto message = LoadStatusMessage(s)) platform::ShowMessage(platform::kNoWindow, *message);
+        if (s != 0) *status = s;
         if (!d) return std::nullopt;
         EXPECT_EQ(d.length, textLength);
         EXPECT_EQ(d.data()[textLength], 0);
@@ -147,7 +152,12 @@ TEST_F(ArticleStoreTest, LoadStatuses) {
         Document d = LoadArticle(c.number, &status);
         EXPECT_EQ(status, c.status) << "article " << c.number;
         EXPECT_EQ(static_cast<bool>(d), c.status == 0) << "article " << c.number;
+        // Only a damaged article has a message of its own, and the store leaves showing it to
+        // its caller.
+        const auto message = LoadStatusMessage(status);
+        EXPECT_EQ(message.has_value(), c.status == LoadBufferError) << "article " << c.number;
     }
+    EXPECT_TRUE(platform_.messageBoxes.Log().empty());
     Document d = LoadArticle(1, nullptr);
     ASSERT_TRUE(d);
     EXPECT_EQ(Bytes(d.data(), d.data() + 4), (Bytes{' ', 'A', 'b', 0}));

@@ -12,7 +12,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_surface.h"
 #include "tests/support/book_bytes.h"
-#include "tests/support/view_result_print.h"
+#include "tests/view/view_result_print.h"
 
 namespace vaelo::index::testing {
 

@@ -13,7 +13,7 @@
 #include "platform/headless/headless_surface.h"
 #include "view/layout.h"
 #include "tests/support/book_bytes.h"
-#include "tests/support/view_result_print.h"
+#include "tests/view/view_result_print.h"
 #include "view/text_view.h"
 
 namespace vaelo::view::testing {

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/modal.h"
 #include "tools/book/book_source.h"
 #include "tools/book/packer.h"
 
@@ -128,9 +129,24 @@ BookReader::BookReader(platform::ResourceContainer container, std::string comman
 
 BookReader::~BookReader() { platform::Install(previous_); }
 
-std::optional<Bytes> BookReader::Load(int number, int* status) {
+void ReportLoadStatus(int status) {
+    if (const auto message = content::LoadStatusMessage(status))
+        platform::ShowMessage(platform::kNoWindow, *message);
+}
+
+content::Document LoadArticleOrReport(int number, int* status) {
     int s = 0;
     content::Document doc = content::LoadArticle(number, &s);
+    if (s != 0) {
+        ReportLoadStatus(s);
+        if (status) *status = s;
+    }
+    return doc;
+}
+
+std::optional<Bytes> BookReader::Load(int number, int* status) {
+    int s = 0;
+    content::Document doc = LoadArticleOrReport(number, &s);
     if (!doc) {
         if (status) *status = s;
         return std::nullopt;

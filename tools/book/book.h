@@ -41,6 +41,12 @@ private:
     std::string command_;
 };
 
+// Shows the message of a load status as the reader does (a damaged article's), through the
+// message boxes installed: stderr under a BookReader. A status without one shows nothing.
+void ReportLoadStatus(int status);
+// The article store's load, then ReportLoadStatus of its status.
+content::Document LoadArticleOrReport(int number, int* status);
+
 // A container installed as the program's resources for as long as the reader lives, so that
 // the article store loads from it exactly as the program does; a damaged article's message
 // goes to stderr, after `command` when one is given.

@@ -7,6 +7,7 @@
 
 #include "content/article_store.h"
 #include "content/document.h"
+#include "content/paragraphs.h"
 #include "index/index_format.h"
 
 namespace vaelo::booktool {
@@ -252,38 +253,17 @@ struct Record {
     Bytes text;
 };
 
-// Walks a document's records. False, with the reason, when the document is not exactly a run
-// of complete records (the form the compiler writes).
-bool WalkDocument(std::span<const std::uint8_t> doc, std::vector<Record>& records,
-                  std::string& why) {
-    std::size_t pos = 0;
-    while (pos < doc.size()) {
-        if (doc[pos] == 0) {
-            // The document's own zero flags byte, with nothing after it, ends it as the loader's
-            // zero would.
-            if (pos + 1 == doc.size()) break;
-            why = "an end record at offset " + std::to_string(pos) + " with " +
-                  std::to_string(doc.size() - pos - 1) + " bytes after it that are never read";
-            return false;
-        }
-        if (pos + 1 >= doc.size()) {
-            why = "the record at offset " + std::to_string(pos) + " is cut short before its indent";
-            return false;
-        }
-        Record r{pos, doc[pos], doc[pos + 1], {}};
-        std::size_t end = pos + 2;
-        while (end < doc.size() && doc[end] != 0) ++end;
-        if (end == doc.size()) {
-            why = "the text of the record at offset " + std::to_string(pos) +
-                  " has no zero byte of its own";
-            return false;
-        }
-        r.text.assign(doc.begin() + static_cast<std::ptrdiff_t>(pos + 2),
-                      doc.begin() + static_cast<std::ptrdiff_t>(end));
-        records.push_back(std::move(r));
-        pos = end + 1;
-    }
-    return true;
+// The records of a document, read strictly. False, with the reason, when the document is not
+// exactly a run of complete records (the form the compiler writes); `records` then holds the
+// whole records before the refused one.
+bool ReadRecords(std::span<const std::uint8_t> doc, std::vector<Record>& records,
+                 std::string& why) {
+    auto p = StrictParagraphs(doc).begin();
+    for (; p; ++p)
+        records.push_back({p.Position(), p->flags, p->indent,
+                           Bytes(doc.begin() + p.Position() + 2, doc.begin() + p.TextEnd())});
+    why = RefusalMessage(p.Refusal());
+    return why.empty();
 }
 
 struct IndexEntry {
@@ -329,10 +309,11 @@ std::string KindWord(std::uint16_t key) {
 
 std::string IndexFlagWords(std::uint8_t flags) {
     std::string s;
-    if (flags & 0x80) s += " visible";
-    if (flags & 0x40) s += " expanded";
+    if (flags & index::kFlagVisible) s += " visible";
+    if (flags & index::kFlagExpanded) s += " expanded";
     if (flags & 0x20) s += " bit5";
-    if ((flags & 0x1F) != 1) s += " style=" + std::to_string(flags & 0x1F);
+    if ((flags & index::kStyleMask) != index::kStylePlain)
+        s += " style=" + std::to_string(flags & index::kStyleMask);
     return s;
 }
 
@@ -422,19 +403,19 @@ std::optional<Bytes> CompileIndex(std::string_view source, const std::string& fi
         if (!ParseNumber(w[2], 0, kKeyNumber, number))
             return fail(line.number, "number '" + w[2] + "': use 0 to 16383");
         key |= static_cast<std::uint16_t>(number);
-        int flags = 0x01;
+        int flags = index::kStylePlain;
         bool visual = false;
         for (std::size_t i = 3; i < w.size(); ++i) {
             const std::string& t = w[i];
-            if (t == "visible") flags |= 0x80;
-            else if (t == "expanded") flags |= 0x40;
+            if (t == "visible") flags |= index::kFlagVisible;
+            else if (t == "expanded") flags |= index::kFlagExpanded;
             else if (t == "bit5") flags |= 0x20;
             else if (t == "visual") visual = true;
             else if (t.rfind("style=", 0) == 0) {
                 int style = 0;
                 if (!ParseNumber(t.substr(6), 0, 31, style))
                     return fail(line.number, "style=N takes 0 to 31");
-                flags = (flags & 0xE0) | style;
+                flags = (flags & ~index::kStyleMask) | style;
             } else {
                 return fail(line.number, "unknown index attribute '" + t + "'");
             }
@@ -471,7 +452,7 @@ std::optional<std::string> ArticleSource(std::span<const std::uint8_t> document,
                                          std::string* error) {
     std::vector<Record> records;
     std::string why;
-    if (!WalkDocument(document, records, why)) {
+    if (!ReadRecords(document, records, why)) {
         if (error) *error = why;
         return std::nullopt;
     }
@@ -540,14 +521,12 @@ std::string IndexTitleText(std::span<const std::uint8_t> stored) {
 
 std::string DescribeArticle(std::span<const std::uint8_t> document) {
     std::string out;
-    std::size_t pos = 0;
     int index = 0;
-    while (pos + 1 < document.size() && document[pos] != 0) {
-        const std::uint8_t flags = document[pos], indent = document[pos + 1];
-        std::size_t end = pos + 2;
-        while (end < document.size() && document[end] != 0) ++end;
+    for (auto p = Paragraphs(document).begin(); p; ++p, ++index) {
+        const std::size_t pos = p.Position();
+        const std::uint8_t flags = p->flags, indent = p->indent;
         Bytes text(document.begin() + static_cast<std::ptrdiff_t>(pos + 2),
-                   document.begin() + static_cast<std::ptrdiff_t>(end));
+                   document.begin() + static_cast<std::ptrdiff_t>(p.TextEnd()));
         const bool cont = !IsRule(flags) && HangCode(indent) != 0 && !text.empty() && text[0] == ' ';
         if (cont) text.erase(text.begin());
         const int slot = index == 0 ? 1 : (index == 1 && document[0] == TitleFlagsFirst) ? 2 : 0;
@@ -556,8 +535,6 @@ std::string DescribeArticle(std::span<const std::uint8_t> document) {
         if (!IsRule(flags) || !text.empty())
             out += " | " + ReadingText(text, (flags & ParaReversed) != 0);
         out += "\n";
-        pos = end + 1;
-        ++index;
     }
     return out;
 }
@@ -588,7 +565,7 @@ std::vector<std::string> DocumentProblems(std::span<const std::uint8_t> document
     std::vector<Record> records;
     std::string why;
     // The loader's zero ends whatever the walk could not: the reader shows the records before.
-    if (!WalkDocument(document, records, why)) warn(why);
+    if (!ReadRecords(document, records, why)) warn(why);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const Record& r = records[i];
         if (IsRule(r.flags) && !r.text.empty())

@@ -74,7 +74,7 @@ std::optional<IndexOptions> ParseIndexOptions(const std::vector<std::string>& ar
 
 std::optional<std::string> ListIndex(const IndexOptions& options, std::string* error) {
     int status = 0;
-    content::Document loaded = content::LoadArticle(content::kIndexArticleNumber, &status);
+    content::Document loaded = LoadArticleOrReport(content::kIndexArticleNumber, &status);
     if (!loaded) {
         *error = std::string("the index: ") + content::LoadStatusName(status);
         return std::nullopt;

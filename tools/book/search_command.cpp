@@ -97,9 +97,11 @@ int RunSearchCommand(const std::vector<std::string>& args) {
     booktool::BookReader book(std::move(*container), "vaelo-book search");
 
     // The active pane shows the start article; one that cannot be loaded leaves it empty.
-    const content::Document start = content::LoadArticle(walk.startArticle, nullptr);
+    const content::Document start = LoadArticleOrReport(walk.startArticle, nullptr);
     walk.startDocument = &start;
-    const auto match = search::FindInBook(*pattern, walk);
+    std::vector<int> failedLoads;
+    const auto match = search::FindInBook(*pattern, walk, &failedLoads);
+    for (int status : failedLoads) ReportLoadStatus(status);
     if (!match) {
         std::printf("Not Found!\n");
         return 1;

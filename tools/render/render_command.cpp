@@ -116,7 +116,7 @@ int RunRenderCommand(const std::vector<std::string>& args) {
     booktool::BookReader book(std::move(*container), "vaelo-book render");
 
     int status = 0;
-    content::Document doc = content::LoadArticle(options->article, &status);
+    content::Document doc = booktool::LoadArticleOrReport(options->article, &status);
     if (!doc)
         return Fail("article " + std::to_string(options->article) + ": " +
                     content::LoadStatusName(status));

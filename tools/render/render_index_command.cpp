@@ -75,7 +75,7 @@ int RunRenderIndexCommand(const std::vector<std::string>& args) {
     booktool::BookReader book(std::move(*container));
 
     int status = 0;
-    content::Document loaded = content::LoadArticle(content::kIndexArticleNumber, &status);
+    content::Document loaded = booktool::LoadArticleOrReport(content::kIndexArticleNumber, &status);
     if (!loaded) std::fprintf(stderr, "vaelo-book render-index: the index: %s\n", content::LoadStatusName(status));
     content::Document list = bookmarks::MergeBookmarks(options->bookmarks, std::move(loaded));
     index::IndexIcons icons = index::LoadIndexIcons();
