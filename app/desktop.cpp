@@ -65,7 +65,7 @@ void OnWheel(platform::WindowId window, std::uintptr_t value, std::intptr_t extr
     const int lines = std::clamp(system ? system->WheelScrollLines() : 3, 1, 100);
     // A turn away from the user goes towards the start.
     const int rows = -TakeWhole(s.wheel.rows, turn * lines, kNotch);
-    if (rows != 0 && view::ScrollView(pane, rows, false, true) == view::kScrollMoved)
+    if (rows != 0 && view::ScrollView(pane, rows, false, true) == view::ViewResult::Moved)
         RequestRepaint(window, pane == s.mainView.get() ? RepaintMainErased : RepaintBottomErased);
     UpdateScrollBar(s.activeScrollBar);
 }
@@ -242,7 +242,8 @@ void DrawActiveMark() {
     const view::TextView* active = s.activeView ? s.activeView : s.mainView.get();
     platform::Surface& dc = *s.surface;
     auto bar = [&](const view::TextView& v, int top, int bottom, Color paper) {
-        platform::GdiObject brush(dc, dc.CreateSolidBrush(&v == active ? kActiveMarkColor : paper));
+        platform::SurfaceObject brush(dc,
+                                      dc.CreateSolidBrush(&v == active ? kActiveMarkColor : paper));
         dc.FillRect({v.left - g, top, v.left - g + 2, bottom}, brush.Get());
     };
     bar(*s.mainView, s.mainView->top, s.mainView->top + s.mainView->height, kWhite);

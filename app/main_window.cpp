@@ -54,7 +54,7 @@ std::intptr_t OnKey(platform::WindowId window, std::uintptr_t value) {
         case platform::key::kDown: rows = 1; break;
         default: return 1;
     }
-    if (view::ScrollView(v, rows, false, true) == view::kScrollMoved)
+    if (view::ScrollView(v, rows, false, true) == view::ViewResult::Moved)
         RequestRepaint(window, v == s.mainView.get() ? RepaintMainErased : RepaintBottomErased);
     UpdateScrollBar(s.activeScrollBar);
     return 0;
@@ -89,7 +89,7 @@ std::intptr_t OnScroll(platform::WindowId window, unsigned message, std::uintptr
             case platform::scroll::kBottom: rows = 1; break;
         }
     }
-    if (rows != 0 && view::ScrollView(v, rows, false, true) == view::kScrollMoved)
+    if (rows != 0 && view::ScrollView(v, rows, false, true) == view::ViewResult::Moved)
         RequestRepaint(window, bits);
     const std::intptr_t result = platform::Current().windows->DefaultHandling(window, message, value, extra);
     if (rows != 0) UpdateScrollBar(s.activeScrollBar);

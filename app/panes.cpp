@@ -172,15 +172,15 @@ void DrawBottomPane(platform::Surface& dc) {
     if (!s.bottomView) return;
     const int g = Gutter();
     const Rect& r = s.bottomRect;
-    platform::GdiObject pen(dc, dc.CreatePen(kBottomPaneColor));
-    platform::GdiObject brush(dc, dc.CreateSolidBrush(kBottomPaneColor));
+    platform::SurfaceObject pen(dc, dc.CreatePen(kBottomPaneColor));
+    platform::SurfaceObject brush(dc, dc.CreateSolidBrush(kBottomPaneColor));
     if (pen && brush) {
         platform::SelectScope keepBrush(dc, brush.Get());
         {
             platform::SelectScope keepPen(dc, pen.Get());
             dc.DrawRectangle({r.left - g, r.top - 2, r.right + g, r.bottom + 2 * g});
         }
-        platform::GdiObject red(dc, dc.CreatePen(kSeparatorColor));
+        platform::SurfaceObject red(dc, dc.CreatePen(kSeparatorColor));
         if (red) {
             platform::SelectScope keepPen(dc, red.Get());
             dc.DrawRectangle({r.left - g, r.top - 3, r.right + ScrollBarWidth() + g, r.top - 2});

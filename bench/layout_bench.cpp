@@ -128,7 +128,7 @@ void BM_LayoutDocument(benchmark::State& state) {
     view::LayoutDocument(view.get(), testing::DocumentFromBytes(Article()), true);
     for (auto _ : state) {
         // The re-layout a resize makes: the whole document, every line measured.
-        const int result = view::LayoutOwnDocument(view.get());
+        const view::ViewResult result = view::LayoutOwnDocument(view.get());
         benchmark::DoNotOptimize(result);
     }
     state.counters["lines"] = view->lineCount;

@@ -238,7 +238,7 @@ using namespace fontdialog;
 // parameter it was opened with.
 struct FontDialogState {
     FontChoice choice;
-    platform::GdiObject sampleFont;
+    platform::SurfaceObject sampleFont;
 };
 FontDialogState& Open() {
     static FontDialogState state;
@@ -267,7 +267,7 @@ void MakeSampleFont(platform::WindowId dialog) {
     platform::Surface* dc = sample ? dialogs->ItemSurface(sample) : nullptr;
     if (!dc) return;
     const FontChoice& choice = Open().choice;
-    platform::GdiObject font(*dc, dc->CreateFont(choice.sampleFace, choice.sampleHeight, 0));
+    platform::SurfaceObject font(*dc, dc->CreateFont(choice.sampleFace, choice.sampleHeight, 0));
     if (!font) return;
     dialogs->SetItemFont(sample, font.Get());
     Open().sampleFont = std::move(font);

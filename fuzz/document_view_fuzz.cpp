@@ -30,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto view = view::CreateTextView(&surface, &rect, spec, 4, [letters] { return letters; });
     if (!view) return 0;
     const std::vector<std::uint8_t> bytes(data + 4, data + size);
-    if (view::LayoutDocument(view.get(), testing::DocumentFromBytes(bytes), true) != 0) return 0;
+    if (view::LayoutDocument(view.get(), testing::DocumentFromBytes(bytes), true) !=
+        view::ViewResult::Ok)
+        return 0;
     const auto length = static_cast<std::uint16_t>(bytes.size());
     view->markStart = static_cast<std::uint16_t>((data[3] >> 2) * length / 64);
     view->markEnd = static_cast<std::uint16_t>(view->markStart + (data[2] >> 6) * 7);

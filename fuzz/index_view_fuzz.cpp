@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto view = index::CreateIndexView(&surface, &rect, spec, 0);
     if (!view) return 0;
     content::Document list = bookmarks::MergeBookmarks(bookmarks, testing::DocumentFromBytes(bytes));
-    if (index::LayoutIndex(view.get(), std::move(list), true) != 0) return 0;
+    if (index::LayoutIndex(view.get(), std::move(list), true) != view::ViewResult::Ok) return 0;
     index::RevealArticle(view.get(), reveal);
     index::PaintIndex(view.get(), true);
     for (std::uint16_t row = 0; row < view->lineCount && row < 64; row = static_cast<std::uint16_t>(row + 1 + row / 4))

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <string>
 
 #include "index/index_format.h"
 #include "platform/platform.h"
@@ -12,6 +11,9 @@
 #include "view/paint.h"
 
 namespace vaelo::index {
+
+using view::ViewResult;
+
 namespace {
 
 constexpr std::uint8_t kSpace = 0x20;
@@ -23,70 +25,14 @@ std::span<const std::uint8_t> ListBytes(const content::Document& list) {
     return {list.data(), std::size_t{list.length} + 1};
 }
 
-view::Letters LettersOf(IndexView& view) {
-    view::Letters letters;
-    letters.options = view.letters
-                          ? view.letters()
-                          : content::LetterOptions{view.fontSpec.fontAsciiBase, false};
-    letters.buffer = &view.conversion;
-    return letters;
-}
-
-Color StyleColour(unsigned style) {
-    return (style & kStyleLarger) && (style & kStyleBold) ? kBlue : kBlack;
-}
-
-void MakeFont(IndexView& view, view::FontCacheNode& node) {
-    std::u16string face;
-    for (int i = 0; i < FontSpec::kFaceUnits - 1 && view.fontSpec.faceName[i] != 0; ++i)
-        face.push_back(view.fontSpec.faceName[i]);
-    // The same size and weight rules as the text view: larger wins over smaller.
-    const int height = content::StyleFontHeight(node.styleKey, view.fontSpec.fontSize);
-    const int weight = (node.styleKey & kStyleBold) ? platform::kWeightBold : platform::kWeightNormal;
-    node.font = platform::GdiObject(*view.dc, view.dc->CreateFont(face, height, weight));
+// Titles take the text view's sizes and weights, but only larger bold ones a colour of their
+// own: small titles stay black.
+Color StyleColour(std::uint8_t key) {
+    return (key & kStyleLarger) && (key & kStyleBold) ? kBlue : kBlack;
 }
 
 bool IsEnd(const IndexLine& line) { return line.flags == 0; }
 bool IsVisible(const IndexLine& line) { return (line.flags & kFlagVisible) != 0; }
-
-// Puts back, when a drawing step ends, the font that was current before its first selection.
-class FontKeeper {
-  public:
-    explicit FontKeeper(IndexView& view) : view_(view) {}
-    ~FontKeeper() {
-        if (selected_ && kept_ != platform::kNoObject) view_.dc->Select(kept_);
-    }
-    FontKeeper(const FontKeeper&) = delete;
-    FontKeeper& operator=(const FontKeeper&) = delete;
-    void Select(unsigned style, bool colour) {
-        const platform::ObjectHandle replaced = SelectIndexFont(&view_, style, colour);
-        if (replaced != platform::kNoObject && !selected_) {
-            kept_ = replaced;
-            selected_ = true;
-        }
-    }
-
-  private:
-    IndexView& view_;
-    platform::ObjectHandle kept_ = platform::kNoObject;
-    bool selected_ = false;
-};
-
-// Grows the table by 128 rows; on failure the table ends at `at`.
-bool Grow(IndexView& view, std::uint16_t at) {
-    const std::size_t capacity = view.lineCapacity;
-    platform::HeapArray<IndexLine> grown;
-    // 16-bit row counts address at most 65535 rows; past that the table fails to grow.
-    if (capacity + 128 <= 0xFFFF) grown = platform::HeapAllocArray<IndexLine>(capacity + 129);
-    if (!grown) {
-        if (view.lines && at <= capacity) view.lines[at] = IndexLine{};
-        return false;
-    }
-    if (view.lines) std::copy(view.lines.get(), view.lines.get() + capacity, grown.get());
-    view.lines = std::move(grown);
-    view.lineCapacity = static_cast<std::uint16_t>(capacity + 128);
-    return true;
-}
 
 // The row index after walking past `topRow` visible rows (and the hidden rows among them).
 std::uint16_t FirstShownRow(const IndexView& view) {
@@ -117,11 +63,11 @@ void ShowRun(IndexView& view, int p, int step) {
         Show(view, view.lines[q], true);
 }
 
-int Layout(IndexView& view, const std::uint8_t* doc, std::span<const std::uint8_t> bytes) {
-    const view::Letters letters = LettersOf(view);
-    FontKeeper fonts(view);
-    fonts.Select(kStylePlain, false);
-    int textHeight = view.dc->GetTextMetrics().height;
+ViewResult Layout(IndexView& view, const std::uint8_t* doc, std::span<const std::uint8_t> bytes) {
+    const view::Letters letters = view::ViewLetters(view);
+    view::StyleSelection fonts(view);
+    fonts.Select(kStylePlain);
+    int textHeight = view.surface->GetTextMetrics().height;
     std::uint8_t previousStyle = kStylePlain;
     std::uint16_t i = 0;
     platform::HeapBytes copy;  // the reversed title; only grows
@@ -134,8 +80,8 @@ int Layout(IndexView& view, const std::uint8_t* doc, std::span<const std::uint8_
         int indent = r.level * kLevelIndent;
         const int n = static_cast<int>(r.titleLength);
         if (((r.flags ^ previousStyle) & kStyleMask) != 0) {
-            fonts.Select(r.flags, false);
-            textHeight = view.dc->GetTextMetrics().height;
+            fonts.Select(r.flags);
+            textHeight = view.surface->GetTextMetrics().height;
         }
         previousStyle = r.flags;
         if (indent >= view.width) indent = 0;
@@ -147,7 +93,7 @@ int Layout(IndexView& view, const std::uint8_t* doc, std::span<const std::uint8_
             if (!copy) {
                 view.lines[i] = IndexLine{};
                 view.lineCount = i;
-                return result::kNoMemory;
+                return ViewResult::OutOfMemory;
             }
         }
         std::reverse_copy(doc + r.titleOffset, doc + r.titleOffset + n, copy.get());
@@ -158,17 +104,17 @@ int Layout(IndexView& view, const std::uint8_t* doc, std::span<const std::uint8_
         for (;;) {
             while (s < n && work[s] == kSpace) ++s;
             if (s >= n) break;
-            if (i == view.lineCapacity && !Grow(view, i)) {
+            if (i == view.lineCapacity && view::GrowLines(view, i) != ViewResult::Ok) {
                 view.lineCount = i;
-                return result::kNoMemory;
+                return ViewResult::OutOfMemory;
             }
             const int room = view.width - indent;
             int w = room;
             int c = n - s;
-            if (!view::MeasureFit(*view.dc, letters, work + s, &w, &c)) {
+            if (!view::MeasureFit(*view.surface, letters, work + s, &w, &c)) {
                 view.lines[i] = IndexLine{};
                 view.lineCount = i;
-                return result::kNoMemory;
+                return ViewResult::OutOfMemory;
             }
             if (work[s + c] != 0 && work[s + c] != kSpace) {
                 // The fit ends inside a word: stop before its space, unless the word is the
@@ -178,7 +124,7 @@ int Layout(IndexView& view, const std::uint8_t* doc, std::span<const std::uint8_
                 if (k >= 1) {
                     c = k;
                     w = room;
-                    view::MeasureFit(*view.dc, letters, work + s, &w, &c);
+                    view::MeasureFit(*view.surface, letters, work + s, &w, &c);
                 }
             }
             if (c == 0) {
@@ -186,7 +132,7 @@ int Layout(IndexView& view, const std::uint8_t* doc, std::span<const std::uint8_
                 // the layout always moves on.
                 c = 1;
                 w = INT_MAX / 2;
-                view::MeasureFit(*view.dc, letters, work + s, &w, &c);
+                view::MeasureFit(*view.surface, letters, work + s, &w, &c);
                 c = 1;
             }
             IndexLine& line = view.lines[i];
@@ -205,10 +151,10 @@ int Layout(IndexView& view, const std::uint8_t* doc, std::span<const std::uint8_
     }
     view.lines[i] = IndexLine{};
     view.lineCount = i;
-    return result::kOk;
+    return ViewResult::Ok;
 }
 
-int LayoutList(IndexView* view, content::Document* list) {
+ViewResult LayoutList(IndexView* view, content::Document* list) {
     view->visibleRows = 0;
     view->maxTopRow = 0;
     const auto bytes = ListBytes(*list);
@@ -217,14 +163,10 @@ int LayoutList(IndexView* view, content::Document* list) {
         // Refused: the view shows nothing.
         if (view->lines) view->lines[0] = IndexLine{};
         view->lineCount = 0;
-        return result::kBadInput;
+        return ViewResult::EmptyDocument;
     }
-    if (!view->lines || view->lineCapacity == 0) {
-        view->lineCapacity = 0;
-        view->lines.reset();
-        if (!Grow(*view, 0)) return result::kNoMemory;
-    }
-    const int code = Layout(*view, list->data(), bytes);
+    if (view::EnsureLines(*view) != ViewResult::Ok) return ViewResult::OutOfMemory;
+    const ViewResult code = Layout(*view, list->data(), bytes);
     // The list stays even when the table could not grow: the rows made point into it.
     ComputeMaxTopRow(view);
     return code;
@@ -262,29 +204,14 @@ IndexViewPtr CreateIndexView(platform::Surface* surface, const Rect* rect, const
     if (surface == nullptr) return nullptr;
     IndexViewPtr view = view::HeapNew<IndexView>();
     if (!view) return nullptr;
-    view->dc = surface;
-    view->fontSpec = spec;
+    view::InitViewCore(*view, *surface, rect, spec, StyleColour, std::move(letters), nullptr);
     view->icons = std::move(icons);
-    view->letters = std::move(letters);
-    if (rect != nullptr) {
-        view->left = rect->left;
-        view->top = rect->top;
-        view->width = rect->right - rect->left;
-        view->height = rect->bottom - rect->top;
-    }
-    if (capacity > 0) {
-        capacity = std::min(capacity, 0xFFFF - 128);
-        view->lines = platform::HeapAllocArray<IndexLine>(static_cast<std::size_t>(capacity) + 1);
-        if (view->lines) {
-            view->lines[0] = IndexLine{};
-            view->lineCapacity = static_cast<std::uint16_t>(capacity);
-        }
-    }
+    view::MakeLines(*view, capacity);
     return view;
 }
 
-int LayoutIndex(IndexView* view, content::Document list, bool releaseOld) {
-    if (view == nullptr) return result::kMissing;
+ViewResult LayoutIndex(IndexView* view, content::Document list, bool releaseOld) {
+    if (view == nullptr) return ViewResult::Missing;
     if (!list) {
         view->visibleRows = 0;
         view->maxTopRow = 0;
@@ -294,72 +221,39 @@ int LayoutIndex(IndexView* view, content::Document list, bool releaseOld) {
             if (view->lines) view->lines[0] = IndexLine{};
             view->lineCount = 0;
         }
-        return result::kNothingToDo;
+        return ViewResult::NothingToDo;
     }
-    const int code = LayoutList(view, &list);
-    if (code == result::kBadInput) return code;
+    const ViewResult code = LayoutList(view, &list);
+    if (code == ViewResult::EmptyDocument) return code;
     // Whether or not the old list is released by request, the view holds one list: the one its
     // rows point into.
     view->document = std::move(list);
     return code;
 }
 
-int ResizeIndexView(IndexView* view, int width, int height) {
-    if (view == nullptr) return result::kMissing;
+ViewResult ResizeIndexView(IndexView* view, int width, int height) {
+    if (view == nullptr) return ViewResult::Missing;
     view->width = width;
     view->height = height;
     if (!view->document) {
         view->visibleRows = 0;
         view->maxTopRow = 0;
-        return result::kNothingToDo;
+        return ViewResult::NothingToDo;
     }
     return LayoutList(view, &view->document);
 }
 
-int SetIndexFont(IndexView* view, const FontSpec* spec) {
-    if (view == nullptr) return result::kMissing;
-    if (spec == nullptr) {
-        for (auto* node = view->fonts.get(); node; node = node->next.get()) node->font.Reset();
-        return result::kOk;
-    }
-    view->fontSpec = *spec;
-    for (auto* node = view->fonts.get(); node; node = node->next.get()) {
-        node->font.Reset();
-        MakeFont(*view, *node);
-    }
-    const int code = view->document ? LayoutList(view, &view->document) : result::kNothingToDo;
-    if (code != result::kOk) return 1;
+ViewResult SetIndexFont(IndexView* view, const FontSpec* spec) {
+    if (view == nullptr) return ViewResult::Missing;
+    view::ApplyFontSpec(*view, spec);
+    if (spec == nullptr) return ViewResult::Ok;
+    const ViewResult code =
+        view->document ? LayoutList(view, &view->document) : ViewResult::NothingToDo;
+    if (code != ViewResult::Ok) return ViewResult::LayoutFailed;
     return PaintIndex(view, true);
 }
 
 void DestroyIndexView(IndexViewPtr& view) { view.reset(); }
-
-platform::ObjectHandle SelectIndexFont(IndexView* view, unsigned style, bool setColour) {
-    if (view == nullptr) return platform::kNoObject;
-    const auto key = static_cast<std::uint8_t>(style & kStyleMask);
-    view::FontCacheNode* node = view->fonts.get();
-    // A node whose font was released does not count; a later one with a font might.
-    while (node && !(node->styleKey == key && node->font)) node = node->next.get();
-    if (node == nullptr) {
-        // Reuse a node of this style whose font is gone before adding one, so repeated
-        // failures cannot make the cache grow.
-        node = view->fonts.get();
-        while (node && node->styleKey != key) node = node->next.get();
-        if (node == nullptr) {
-            auto added = view::HeapNew<view::FontCacheNode>();
-            if (added) {
-                added->styleKey = key;
-                added->next = std::move(view->fonts);
-                view->fonts = std::move(added);
-                node = view->fonts.get();
-            }
-        }
-        if (node) MakeFont(*view, *node);
-    }
-    if (setColour) view->dc->SetTextColor(StyleColour(key));
-    if (node == nullptr || !node->font) return platform::kNoObject;
-    return view->dc->Select(node->font.Get());
-}
 
 int ComputeMaxTopRow(IndexView* view) {
     if (view == nullptr || !view->lines || view->visibleRows == 0 || view->lineCount == 0)
@@ -378,17 +272,18 @@ int ComputeMaxTopRow(IndexView* view) {
     return view->maxTopRow;
 }
 
-int PaintIndex(IndexView* view, bool erase) {
-    if (view == nullptr || !view->document || !view->lines) return result::kMissing;
+ViewResult PaintIndex(IndexView* view, bool erase) {
+    if (view == nullptr || !view->document || !view->lines) return ViewResult::Missing;
     view->paintedRows = 0;
     if (view->topRow > view->visibleRows) view->topRow = view->maxTopRow;
-    platform::Surface& dc = *view->dc;
-    const Color keptColour = dc.GetTextColor();
-    if (erase) view::FillViewRect(dc, view->left, view->top, view->width, view->height,
-                                  platform::StockBrush::White);
+    platform::Surface& surface = *view->surface;
+    const Color keptColour = surface.GetTextColor();
+    if (erase)
+        view::FillViewRect(surface, view->left, view->top, view->width, view->height,
+                           platform::StockBrush::White);
     {
-        FontKeeper fonts(*view);
-        const view::Letters letters = LettersOf(*view);
+        view::StyleSelection fonts(*view);
+        const view::Letters letters = view::ViewLetters(*view);
         const std::uint8_t* doc = view->document.data();
         int y = view->top;
         int remaining = view->height;
@@ -400,7 +295,7 @@ int PaintIndex(IndexView* view, bool erase) {
             if (!IsVisible(line)) continue;
             const int style = line.flags & kStyleMask;
             if (style != drawnStyle) {
-                fonts.Select(static_cast<unsigned>(style), true);
+                fonts.Select(static_cast<unsigned>(style) | view::StyleSetsColour);
                 drawnStyle = style;
             }
             const int right = TextRight(*view, line);
@@ -409,31 +304,31 @@ int PaintIndex(IndexView* view, bool erase) {
                 const int which = IsGroup(line.key) ? ((line.flags & kFlagExpanded) ? 1 : 0) : 2;
                 if (const auto& icon = view->icons.bitmaps[which]) {
                     const int lift = (line.height - kIconSide) / 2;
-                    dc.CopyBitmap(Point{right + kIconGap, lift > 0 ? y + lift : y}, *icon);
+                    surface.CopyBitmap(Point{right + kIconGap, lift > 0 ? y + lift : y}, *icon);
                 }
             }
-            view::DrawTextBox(dc, letters, doc + line.textOffset, line.length, right - line.width,
-                              y, line.width, line.height);
+            view::DrawTextBox(surface, letters, doc + line.textOffset, line.length,
+                              right - line.width, y, line.width, line.height);
             y += line.height;
             remaining -= line.height;
             ++view->paintedRows;
         }
     }
-    dc.SetTextColor(keptColour);
-    return result::kOk;
+    surface.SetTextColor(keptColour);
+    return ViewResult::Ok;
 }
 
-int ScrollIndex(IndexView* view, int delta, bool repaint, bool clamp) {
-    if (view == nullptr) return result::kMissing;
+ViewResult ScrollIndex(IndexView* view, int delta, bool repaint, bool clamp) {
+    if (view == nullptr) return ViewResult::Missing;
     int row = view->topRow + delta;
     if (row < 0) {
         row = 0;
     } else if ((clamp || row > view->visibleRows) && row > view->maxTopRow) {
         row = view->maxTopRow;
     }
-    if (repaint && row == view->topRow) return 1;
+    if (row == view->topRow) return ViewResult::Unchanged;
     view->topRow = static_cast<std::uint16_t>(row);
-    return repaint ? PaintIndex(view, true) : 1;
+    return repaint ? PaintIndex(view, true) : ViewResult::Moved;
 }
 
 std::int32_t HitTestIndex(IndexView* view, int x, int y) {
@@ -537,9 +432,9 @@ ExpansionList SaveExpansion(IndexView* view) {
     return saved;
 }
 
-int RestoreExpansion(IndexView* view, const std::uint16_t* saved) {
+ViewResult RestoreExpansion(IndexView* view, const std::uint16_t* saved) {
     if (view == nullptr || !view->document || !view->lines || saved == nullptr)
-        return result::kMissing;
+        return ViewResult::Missing;
     IndexLine* lines = view->lines.get();
     std::uint16_t cursor = 0;
     for (const std::uint16_t* pair = saved; pair[0] != 0; pair += 2) {
@@ -556,7 +451,7 @@ int RestoreExpansion(IndexView* view, const std::uint16_t* saved) {
         cursor = static_cast<std::uint16_t>(j - 1);
     }
     ComputeMaxTopRow(view);
-    return result::kOk;
+    return ViewResult::Ok;
 }
 
 void RevealArticle(IndexView* view, std::uint16_t article) {

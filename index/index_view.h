@@ -2,7 +2,9 @@
 // entry indented by its level from the right edge, with a 9 × 9 box or page icon beside it.
 // The view keeps the visible and expanded state per row in its own line table; the list's
 // flags bytes are never written, so every layout starts again from the list's initial state.
-// The view owns its list, its line table and its fonts; the surface belongs to the dialog.
+// The view owns its list, its line table and its fonts; the surface belongs to the dialog. What
+// it shares with the text view (surface, rectangle, scroll state, fonts, letter settings, the
+// growable table) is view/view_core.h and view/line_table.h.
 #pragma once
 
 #include <array>
@@ -14,7 +16,9 @@
 #include "platform/surface.h"
 #include "view/font_spec.h"
 #include "view/heap_object.h"
-#include "view/text_view.h"
+#include "view/line_table.h"
+#include "view/view_core.h"
+#include "view/view_result.h"
 
 namespace vaelo::index {
 
@@ -41,30 +45,9 @@ std::optional<platform::SmallBitmap> SmallBitmapOf(platform::ResourceBytes bytes
 // The icons from the installed resources.
 IndexIcons LoadIndexIcons();
 
-struct IndexView {
-    IndexView() = default;
-    IndexView(const IndexView&) = delete;
-    IndexView& operator=(const IndexView&) = delete;
-
-    platform::HeapArray<IndexLine> lines;  // lineCapacity + 1 entries
-    platform::Surface* dc = nullptr;       // not owned
-    content::Document document;            // owned from the layout that installs it
-    std::int32_t paintedRows = 0;          // rows drawn by the last paint: the page size
-    FontSpec fontSpec;
-    view::HeapPtr<view::FontCacheNode> fonts;  // newest first, one usable font per style
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::uint16_t topRow = 0;       // visible rows scrolled off above the view
-    std::uint16_t visibleRows = 0;  // entries with the visible bit
-    std::uint16_t lineCount = 0;
-    std::uint16_t lineCapacity = 0;
-    std::uint16_t maxTopRow = 0;
-
+struct IndexView : view::ViewCore, view::LineTable<IndexLine> {
+    std::uint16_t visibleRows = 0;  // entries with the visible bit: the rows topRow counts
     IndexIcons icons;
-    view::LetterSource letters;  // empty: the FontSpec's letter base, not reversed
-    content::ConversionBuffer conversion;
 };
 
 using IndexViewPtr = view::HeapPtr<IndexView>;
@@ -82,36 +65,35 @@ constexpr int kIconArea = 13;
 IndexViewPtr CreateIndexView(platform::Surface* surface, const Rect* rect, const FontSpec& spec,
                              int capacity, IndexIcons icons = {}, view::LetterSource letters = {});
 
-// Lays `list` out. 0 done (the view owns the list); 2 without a list (with releaseOld the
-// view's list is released); -4 when the first record is missing or its title empty (the view
-// then shows nothing); -2 when the table cannot grow (the table ends after the rows made, and
-// the list is kept); -1 without a view. releaseOld releases the list held before.
-int LayoutIndex(IndexView* view, content::Document list, bool releaseOld);
+// Lays `list` out. Ok: done (the view owns the list); NothingToDo without a list (with
+// releaseOld the view's list is released); EmptyDocument when the first record is missing or
+// its title empty (the view then shows nothing); OutOfMemory when the table cannot grow (the
+// table ends after the rows made, and the list is kept); Missing without a view. releaseOld
+// releases the list held before.
+view::ViewResult LayoutIndex(IndexView* view, content::Document list, bool releaseOld);
 
-// Lays the view's own list out again at a new size; left and top stay. -1 without a view.
-int ResizeIndexView(IndexView* view, int width, int height);
+// Lays the view's own list out again at a new size; left and top stay. NothingToDo without a
+// list, Missing without a view.
+view::ViewResult ResizeIndexView(IndexView* view, int width, int height);
 
-// With a spec: takes it, remakes the cached fonts, lays out again and repaints (1 when the
-// layout fails, else the paint's result). Without: releases every cached font, returns 0.
-int SetIndexFont(IndexView* view, const FontSpec* spec);
+// With a spec: takes it, remakes the cached fonts, lays out again and repaints (LayoutFailed
+// when the layout fails or there is no list, else the paint's result). Without: releases every
+// cached font, returns Ok.
+view::ViewResult SetIndexFont(IndexView* view, const FontSpec* spec);
 
 void DestroyIndexView(IndexViewPtr& view);
-
-// Selects the font of the style value (the low five bits), making it on first use; with
-// setColour also the style's text colour. Returns the font it replaced (none when no font
-// could be selected: the surface's font then stays).
-platform::ObjectHandle SelectIndexFont(IndexView* view, unsigned style, bool setColour);
 
 // The largest useful topRow, stored in maxTopRow; -1 (unchanged) without rows to count.
 int ComputeMaxTopRow(IndexView* view);
 
-// Draws the rows from topRow down while whole rows fit. 0, or -1 without view, list or table.
-int PaintIndex(IndexView* view, bool erase);
+// Draws the rows from topRow down while whole rows fit. Ok, or Missing without view, list or
+// table.
+view::ViewResult PaintIndex(IndexView* view, bool erase);
 
 // Moves topRow by delta, never below 0; clamp (or a row past visibleRows) keeps it at most
 // maxTopRow. repaint: a move paints with erase and returns the paint's result, no move
-// returns 1. Without repaint 1. -1 without a view.
-int ScrollIndex(IndexView* view, int delta, bool repaint, bool clamp);
+// returns Unchanged. Without repaint Moved or Unchanged. Missing without a view.
+view::ViewResult ScrollIndex(IndexView* view, int delta, bool repaint, bool clamp);
 
 // A tap at (x, y): an article number above 0 (a link's title or icon), 0 for nothing, a
 // negative group id after a toggle, kNoRow when no row lies under the point.
@@ -123,9 +105,9 @@ std::int32_t ToggleEntry(IndexView* view, std::uint16_t row);
 // {key, expanded bit} of every visible entry in table order, then a zero key.
 using ExpansionList = platform::HeapArray<std::uint16_t>;
 ExpansionList SaveExpansion(IndexView* view);
-// Shows again, and expands again, the entries of the list; bits are only added. 0, or -1
-// without list, table or saved list.
-int RestoreExpansion(IndexView* view, const std::uint16_t* saved);
+// Shows again, and expands again, the entries of the list; bits are only added. Ok, or
+// Missing without list, table or saved list.
+view::ViewResult RestoreExpansion(IndexView* view, const std::uint16_t* saved);
 
 // Opens the tree down to the article's first entry that is not a group, unless that entry is
 // visible already.

@@ -15,7 +15,7 @@
 namespace vaelo::platform {
 
 // A font, pen or brush made on a surface. 0 is "none". Handles are owned by their creator,
-// who deletes them once they are no longer selected (GdiObject does both for it).
+// who deletes them once they are no longer selected (SurfaceObject does both for it).
 using ObjectHandle = std::uint32_t;
 constexpr ObjectHandle kNoObject = 0;
 
@@ -96,12 +96,12 @@ public:
 };
 
 // Owns one created object and deletes it when it goes; never wraps a stock object.
-class GdiObject {
+class SurfaceObject {
 public:
-    GdiObject() = default;
-    GdiObject(Surface& surface, ObjectHandle handle) : surface_(&surface), handle_(handle) {}
-    GdiObject(GdiObject&& other) noexcept { *this = std::move(other); }
-    GdiObject& operator=(GdiObject&& other) noexcept {
+    SurfaceObject() = default;
+    SurfaceObject(Surface& surface, ObjectHandle handle) : surface_(&surface), handle_(handle) {}
+    SurfaceObject(SurfaceObject&& other) noexcept { *this = std::move(other); }
+    SurfaceObject& operator=(SurfaceObject&& other) noexcept {
         if (this != &other) {
             Reset();
             surface_ = other.surface_;
@@ -110,9 +110,9 @@ public:
         }
         return *this;
     }
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
-    ~GdiObject() { Reset(); }
+    SurfaceObject(const SurfaceObject&) = delete;
+    SurfaceObject& operator=(const SurfaceObject&) = delete;
+    ~SurfaceObject() { Reset(); }
 
     ObjectHandle Get() const { return handle_; }
     explicit operator bool() const { return handle_ != kNoObject; }

@@ -11,7 +11,7 @@ namespace {
 struct SearchDialogState {
     const SearchDialogSetup* setup = nullptr;
     std::optional<Pattern> taken;  // what the last OK took
-    platform::GdiObject fieldFont;
+    platform::SurfaceObject fieldFont;
     Size units;  // the dialog's base units, read at opening for the hit test
     bool noteShown = false;
 };
@@ -68,7 +68,7 @@ void Opening(platform::WindowId dialog) {
         const FontSpec& spec = s.setup->fieldFont;
         std::u16string face;
         for (int i = 0; i < FontSpec::kFaceUnits && spec.faceName[i] != 0; ++i) face += spec.faceName[i];
-        platform::GdiObject font(*dc, dc->CreateFont(face, spec.fontSize, 0, false));
+        platform::SurfaceObject font(*dc, dc->CreateFont(face, spec.fontSize, 0, false));
         if (font) {
             d.SetItemFont(field, font.Get());
             s.fieldFont = std::move(font);

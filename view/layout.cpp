@@ -16,12 +16,13 @@ constexpr std::uint8_t kHyphen = 0x2D;
 
 // The width of n bytes of text as drawn, over the stored order like MeasureFit; 0 when the
 // conversion has no memory.
-int MeasureWidth(platform::Surface& dc, const Letters& letters, const std::uint8_t* text, int n) {
+int MeasureWidth(platform::Surface& surface, const Letters& letters, const std::uint8_t* text,
+                 int n) {
     if (n <= 0) return 0;
     content::LetterOptions options = letters.options;
     options.reverse = false;
     const char16_t* s = content::ConvertLetterCode(text, letters.buffer, n, options);
-    return s ? dc.TextExtent(s, n).cx : 0;
+    return s ? surface.TextExtent(s, n).cx : 0;
 }
 
 // One layout run over a document. Counts are written to the view only when the run ends.
@@ -30,18 +31,18 @@ class LayoutRun {
     LayoutRun(TextView& view, const std::uint8_t* doc, std::uint32_t length)
         : view_(view), doc_(doc), length_(length), letters_(ViewLetters(view)) {}
 
-    int Run();
+    ViewResult Run();
 
   private:
     void Select(std::uint8_t style);
-    int RuleLine(const Paragraph& para);
-    int TextLines(const Paragraph& para, int hangCode);
+    ViewResult RuleLine(const Paragraph& para);
+    ViewResult TextLines(const Paragraph& para, int hangCode);
     const std::uint8_t* ReversedCopy(const Paragraph& para);
     bool Room();
     // Out of memory: the table ends after the lines made so far.
-    int Stop() {
+    ViewResult Stop() {
         view_.lines[i_] = ViewLine{};
-        return kOutOfMemory;
+        return ViewResult::OutOfMemory;
     }
 
     TextView& view_;
@@ -61,14 +62,14 @@ class LayoutRun {
 
 void LayoutRun::Select(std::uint8_t style) {
     fonts_.Select(style);
-    const platform::TextMetrics metrics = view_.dc->GetTextMetrics();
+    const platform::TextMetrics metrics = view_.surface->GetTextMetrics();
     rowHeight_ = metrics.height;
     maxCharWidth_ = metrics.maxCharWidth;
 }
 
-bool LayoutRun::Room() { return i_ < view_.lineCapacity || GrowLines(&view_, i_) == result::kOk; }
+bool LayoutRun::Room() { return i_ < view_.lineCapacity || GrowLines(view_, i_) == ViewResult::Ok; }
 
-int LayoutRun::Run() {
+ViewResult LayoutRun::Run() {
     Select(content::ParaSizeNormal);
     std::uint8_t previousIndent = 0;
     for (auto para = content::Paragraphs(doc_, length_).begin(); para; ++para) {
@@ -83,7 +84,7 @@ int LayoutRun::Run() {
                 para.ContinueAt(std::min<std::uint32_t>(para->offset + 3u, length_));
                 continue;
             }
-            if (RuleLine(*para) != result::kOk) return Stop();
+            if (RuleLine(*para) != ViewResult::Ok) return Stop();
             continue;
         }
         if (content::IsContinuation(*para, doc_, i_ > 0)) {
@@ -95,7 +96,7 @@ int LayoutRun::Run() {
             x_ = a;
         }
         previousIndent = a;
-        if (TextLines(*para, hangCode) != result::kOk) return Stop();
+        if (TextLines(*para, hangCode) != ViewResult::Ok) return Stop();
     }
 
     auto* lines = view_.lines.get();
@@ -108,11 +109,11 @@ int LayoutRun::Run() {
     }
     view_.lineCount = i_;
     view_.rowCount = static_cast<std::uint16_t>(rows);
-    return result::kOk;
+    return ViewResult::Ok;
 }
 
-int LayoutRun::RuleLine(const Paragraph& para) {
-    if (!Room()) return kOutOfMemory;
+ViewResult LayoutRun::RuleLine(const Paragraph& para) {
+    if (!Room()) return ViewResult::OutOfMemory;
     const int length = content::RulePixels(para.indent, view_.width);
     ViewLine& line = view_.lines[i_];
     line = ViewLine{};
@@ -134,7 +135,7 @@ int LayoutRun::RuleLine(const Paragraph& para) {
     line.x = static_cast<std::uint16_t>(x);
     ++i_;
     if (para.flags & content::ParaBlankAfter) ++blankRows_;
-    return result::kOk;
+    return ViewResult::Ok;
 }
 
 const std::uint8_t* LayoutRun::ReversedCopy(const Paragraph& para) {
@@ -150,7 +151,7 @@ const std::uint8_t* LayoutRun::ReversedCopy(const Paragraph& para) {
     return scratch_.get();
 }
 
-int LayoutRun::TextLines(const Paragraph& para, int hangCode) {
+ViewResult LayoutRun::TextLines(const Paragraph& para, int hangCode) {
     if (content::StyleKey(para.flags ^ style_) != 0) Select(para.flags);
     style_ = para.flags;
 
@@ -165,7 +166,7 @@ int LayoutRun::TextLines(const Paragraph& para, int hangCode) {
     // Right-to-left records are stored in reverse reading order: lines are filled from a
     // reversed working copy, so the first line holds the first words in reading order.
     const std::uint8_t* work = reversed ? ReversedCopy(para) : doc_ + para.textOffset;
-    if (work == nullptr) return kOutOfMemory;
+    if (work == nullptr) return ViewResult::OutOfMemory;
     if (x_ >= view_.width) x_ = 0;
 
     const content::Alignment align = content::AlignmentOf(para.flags);
@@ -177,7 +178,7 @@ int LayoutRun::TextLines(const Paragraph& para, int hangCode) {
             --n;
         }
         if (work[p] == 0) break;
-        if (!Room()) return kOutOfMemory;
+        if (!Room()) return ViewResult::OutOfMemory;
 
         int avail = view_.width - x_;
         int fit = n;
@@ -198,13 +199,14 @@ int LayoutRun::TextLines(const Paragraph& para, int hangCode) {
             // the line has): a cut would keep only the word's first stored bytes, which in a
             // reversed record are the end of the word as it is read. Later lines keep the
             // column's own width.
-            const int wordWidth = MeasureWidth(*view_.dc, letters_, work + p, wordEnd - p);
+            const int wordWidth = MeasureWidth(*view_.surface, letters_, work + p, wordEnd - p);
             lineHang = std::clamp(wordWidth, hang, std::max(view_.width - x_, hang));
             avail = std::max(avail - lineHang, 0);
             p = q;
         }
         const int limit = avail;
-        if (!MeasureFit(*view_.dc, letters_, work + p, &avail, &fit)) return kOutOfMemory;
+        if (!MeasureFit(*view_.surface, letters_, work + p, &avail, &fit))
+            return ViewResult::OutOfMemory;
 
         if (work[p + fit] != 0 && work[p + fit] != kSpace) {
             // The line would end inside a word: go back to the last space or hyphen, but never
@@ -214,7 +216,8 @@ int LayoutRun::TextLines(const Paragraph& para, int hangCode) {
             if (k >= 1) {
                 fit = work[p + k] == kHyphen ? k + 1 : k;
                 avail = limit;
-                if (!MeasureFit(*view_.dc, letters_, work + p, &avail, &fit)) return kOutOfMemory;
+                if (!MeasureFit(*view_.surface, letters_, work + p, &avail, &fit))
+                    return ViewResult::OutOfMemory;
             }
         }
         if (fit == 0 && !hangLine) {
@@ -222,7 +225,8 @@ int LayoutRun::TextLines(const Paragraph& para, int hangCode) {
             // layout always moves on and the table stays as long as the text.
             fit = 1;
             avail = INT_MAX / 2;
-            if (!MeasureFit(*view_.dc, letters_, work + p, &avail, &fit)) return kOutOfMemory;
+            if (!MeasureFit(*view_.surface, letters_, work + p, &avail, &fit))
+                return ViewResult::OutOfMemory;
             if (fit == 0) {
                 fit = 1;
                 avail = 0;
@@ -264,13 +268,13 @@ int LayoutRun::TextLines(const Paragraph& para, int hangCode) {
         p += fit;
         n -= fit;
     }
-    return result::kOk;
+    return ViewResult::Ok;
 }
 
 }  // namespace
 
-bool MeasureFit(platform::Surface& dc, const Letters& letters, const std::uint8_t* text, int* width,
-                int* count) {
+bool MeasureFit(platform::Surface& surface, const Letters& letters, const std::uint8_t* text,
+                int* width, int* count) {
     const int n = *count;
     if (n <= 0) {
         *count = 0;
@@ -285,9 +289,9 @@ bool MeasureFit(platform::Surface& dc, const Letters& letters, const std::uint8_
         *width = 0;
         return false;
     }
-    const int fit = std::clamp(dc.FitCount(s, n, *width), 0, n);
+    const int fit = std::clamp(surface.FitCount(s, n, *width), 0, n);
     *count = fit;
-    *width = fit > 0 ? dc.TextExtent(s, fit).cx : 0;
+    *width = fit > 0 ? surface.TextExtent(s, fit).cx : 0;
     return true;
 }
 
@@ -321,41 +325,34 @@ void ClearTable(TextView& view) {
 }
 
 // Lays out `doc` in the view; the caller decides what becomes of the document.
-int Layout(TextView& view, const std::uint8_t* doc, std::uint32_t length) {
-    if (!view.lines || view.lineCapacity == 0) {
-        view.lines = platform::HeapAllocArray<ViewLine>(129);
-        if (!view.lines) {
-            view.lineCapacity = 0;
-            return kOutOfMemory;
-        }
-        view.lines[0] = ViewLine{};
-        view.lineCapacity = 128;
-    }
+ViewResult Layout(TextView& view, const std::uint8_t* doc, std::uint32_t length) {
+    if (EnsureLines(view) != ViewResult::Ok) return ViewResult::OutOfMemory;
     LayoutRun run(view, doc, length);
     return run.Run();
 }
 
 // What every layout checks first: a view, and a document that can be shown at all.
-int Refuse(TextView* view, const content::Document& document) {
-    if (view == nullptr) return result::kMissing;
+ViewResult Refuse(TextView* view, const content::Document& document) {
+    if (view == nullptr) return ViewResult::Missing;
     view->markStart = view->markEnd = 0;
     view->rowCount = view->maxTopRow = 0;
-    if (!document) return result::kNothingToDo;
+    if (!document) return ViewResult::NothingToDo;
     const std::uint8_t* doc = document.data();
     auto first = content::ReadParagraph(doc, document.length, 0);
-    if (!first || (!first->IsRule() && doc[first->textOffset] == 0)) return kEmptyDocument;
-    return result::kOk;
+    if (!first || (!first->IsRule() && doc[first->textOffset] == 0))
+        return ViewResult::EmptyDocument;
+    return ViewResult::Ok;
 }
 
 }  // namespace
 
-int LayoutDocument(TextView* view, content::Document document, bool adopt) {
-    const int refused = Refuse(view, document);
-    if (refused == result::kNothingToDo && adopt) view->document = {};
-    if (refused != result::kOk) return refused;
+ViewResult LayoutDocument(TextView* view, content::Document document, bool adopt) {
+    const ViewResult refused = Refuse(view, document);
+    if (refused == ViewResult::NothingToDo && adopt) view->document = {};
+    if (refused != ViewResult::Ok) return refused;
     if (adopt) view->document = {};
-    const int laid = Layout(*view, document.data(), document.length);
-    if (laid != result::kOk) {
+    const ViewResult laid = Layout(*view, document.data(), document.length);
+    if (laid != ViewResult::Ok) {
         // The partial table describes a document the view does not keep: drop it with the
         // document, so nothing is ever drawn from one document through another's lines.
         view->document = {};
@@ -364,15 +361,15 @@ int LayoutDocument(TextView* view, content::Document document, bool adopt) {
     }
     view->document = std::move(document);
     ComputeMaxTopRow(view);
-    return result::kOk;
+    return ViewResult::Ok;
 }
 
-int LayoutOwnDocument(TextView* view) {
-    if (view == nullptr) return result::kMissing;
-    const int refused = Refuse(view, view->document);
-    if (refused != result::kOk) return refused;
-    const int laid = Layout(*view, view->document.data(), view->document.length);
-    if (laid != result::kOk) {
+ViewResult LayoutOwnDocument(TextView* view) {
+    if (view == nullptr) return ViewResult::Missing;
+    const ViewResult refused = Refuse(view, view->document);
+    if (refused != ViewResult::Ok) return refused;
+    const ViewResult laid = Layout(*view, view->document.data(), view->document.length);
+    if (laid != ViewResult::Ok) {
         // Show what was laid out before memory ran out: the lines made so far, counted.
         view->lineCount = 0;
         int rows = 0;
@@ -383,7 +380,7 @@ int LayoutOwnDocument(TextView* view) {
         return laid;
     }
     ComputeMaxTopRow(view);
-    return result::kOk;
+    return ViewResult::Ok;
 }
 
 }  // namespace vaelo::view

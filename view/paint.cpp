@@ -48,13 +48,13 @@ struct HangPlace {
     int x = 0;
 };
 
-HangPlace PlaceHangWord(platform::Surface& dc, const Letters& letters, const ViewLine& line,
+HangPlace PlaceHangWord(platform::Surface& surface, const Letters& letters, const ViewLine& line,
                         const LineText& text) {
     HangPlace place;
     place.start = text.hangWord;
     place.count = text.hangLength;
     place.width = line.hang;
-    MeasureFit(dc, letters, text.hangWord, &place.width, &place.count);
+    MeasureFit(surface, letters, text.hangWord, &place.width, &place.count);
     // The layout widens the column to the word, so only a word wider than the whole line is
     // cut here. A reversed record's word is read from its last stored byte: keep that end.
     if ((line.flags & content::ParaReversed) && place.count < text.hangLength) {
@@ -62,7 +62,7 @@ HangPlace PlaceHangWord(platform::Surface& dc, const Letters& letters, const Vie
             place.start = text.hangWord + (text.hangLength - keep);
             place.count = keep;
             place.width = line.hang;
-            MeasureFit(dc, letters, place.start, &place.width, &place.count);
+            MeasureFit(surface, letters, place.start, &place.width, &place.count);
             if (place.count == keep) break;
         }
     }
@@ -79,33 +79,34 @@ int ConvertedLength(const char16_t* s, int n) {
 
 }  // namespace
 
-void DrawTextBox(platform::Surface& dc, const Letters& letters, const std::uint8_t* text, int n,
-                 int x, int y, int w, int h) {
+void DrawTextBox(platform::Surface& surface, const Letters& letters, const std::uint8_t* text,
+                 int n, int x, int y, int w, int h) {
     if (n <= 0) return;
     const char16_t* s = content::ConvertLetterCode(text, letters.buffer, n, letters.options);
     if (s == nullptr) return;
-    dc.DrawTextCentered(Rect{x, y, x + w, y + h}, s, ConvertedLength(s, n));
+    surface.DrawTextCentered(Rect{x, y, x + w, y + h}, s, ConvertedLength(s, n));
 }
 
-void DrawTextBoxColored(platform::Surface& dc, const Letters& letters, const std::uint8_t* text,
-                        int n, int x, int y, int w, int h, Color textColor, Color backgroundColor) {
-    const auto mode = dc.SetBackgroundMode(platform::BackgroundMode::Opaque);
-    const Color oldText = dc.SetTextColor(textColor);
-    const Color oldBackground = dc.SetBackgroundColor(backgroundColor);
-    DrawTextBox(dc, letters, text, n, x, y, w, h);
-    dc.SetBackgroundColor(oldBackground);
-    dc.SetTextColor(oldText);
-    dc.SetBackgroundMode(mode);
+void DrawTextBoxColored(platform::Surface& surface, const Letters& letters,
+                        const std::uint8_t* text, int n, int x, int y, int w, int h,
+                        Color textColor, Color backgroundColor) {
+    const auto mode = surface.SetBackgroundMode(platform::BackgroundMode::Opaque);
+    const Color oldText = surface.SetTextColor(textColor);
+    const Color oldBackground = surface.SetBackgroundColor(backgroundColor);
+    DrawTextBox(surface, letters, text, n, x, y, w, h);
+    surface.SetBackgroundColor(oldBackground);
+    surface.SetTextColor(oldText);
+    surface.SetBackgroundMode(mode);
 }
 
-void FillViewRect(platform::Surface& dc, int left, int top, int width, int height,
+void FillViewRect(platform::Surface& surface, int left, int top, int width, int height,
                   platform::StockBrush brush) {
-    dc.FillRect(Rect{left, top, left + width, top + height}, dc.GetStockBrush(brush));
+    surface.FillRect(Rect{left, top, left + width, top + height}, surface.GetStockBrush(brush));
 }
 
-int PaintView(TextView* view, bool clear) {
-    if (view == nullptr || !view->document || !view->lines) return result::kMissing;
-    platform::Surface& dc = *view->dc;
+ViewResult PaintView(TextView* view, bool clear) {
+    if (view == nullptr || !view->document || !view->lines) return ViewResult::Missing;
+    platform::Surface& surface = *view->surface;
     view->paintedRows = 0;
     Page page = FirstVisible(*view);
     const ViewLine* lines = view->lines.get();
@@ -113,12 +114,12 @@ int PaintView(TextView* view, bool clear) {
     const Letters letters = ViewLetters(*view);
 
     unsigned style = StyleOf(lines[page.index]);
-    const Color oldColor = dc.GetTextColor();
+    const Color oldColor = surface.GetTextColor();
     {
         StyleSelection fonts(*view);
         fonts.Select(style | StyleSetsColour);
         if (clear)
-            FillViewRect(dc, view->left, view->top, view->width, view->height,
+            FillViewRect(surface, view->left, view->top, view->width, view->height,
                          platform::StockBrush::White);
 
         for (std::uint16_t j = page.index; !IsTableEnd(lines[j]); ++j) {
@@ -126,33 +127,34 @@ int PaintView(TextView* view, bool clear) {
             // Only whole lines are drawn.
             if (page.remaining < line.height) break;
             if (content::IsRule(line.flags)) {
-                platform::SelectScope brush(dc, dc.GetStockBrush(platform::StockBrush::Black));
+                platform::SelectScope brush(surface,
+                                            surface.GetStockBrush(platform::StockBrush::Black));
                 const int mid = page.y + line.height / 2;
-                dc.DrawRectangle(Rect{line.x, mid, line.x + line.width, mid + 1});
+                surface.DrawRectangle(Rect{line.x, mid, line.x + line.width, mid + 1});
             } else {
                 if (content::StyleKey(static_cast<std::uint8_t>(line.flags ^ style)) != 0)
                     fonts.Select(line.flags | StyleSetsColour);
                 style = line.flags;
                 const LineText text = ReadLine(doc, line);
                 if (text.hangWord != nullptr) {
-                    const HangPlace hang = PlaceHangWord(dc, letters, line, text);
-                    DrawTextBox(dc, letters, hang.start, hang.count, hang.x, page.y, hang.width,
-                                line.height);
+                    const HangPlace hang = PlaceHangWord(surface, letters, line, text);
+                    DrawTextBox(surface, letters, hang.start, hang.count, hang.x, page.y,
+                                hang.width, line.height);
                 }
-                DrawTextBox(dc, letters, text.text, text.length, line.x, page.y, line.width,
+                DrawTextBox(surface, letters, text.text, text.length, line.x, page.y, line.width,
                             line.height);
             }
             view->paintedRows += Advance(page, line);
         }
     }
-    dc.SetTextColor(oldColor);
+    surface.SetTextColor(oldColor);
     if (view->markStart != 0 || view->markEnd != 0) return PaintMatch(view);
-    return result::kOk;
+    return ViewResult::Ok;
 }
 
-int PaintMatch(TextView* view) {
-    if (view == nullptr || !view->document || !view->lines) return result::kMissing;
-    platform::Surface& dc = *view->dc;
+ViewResult PaintMatch(TextView* view) {
+    if (view == nullptr || !view->document || !view->lines) return ViewResult::Missing;
+    platform::Surface& surface = *view->surface;
     Page page = FirstVisible(*view);
     const ViewLine* lines = view->lines.get();
     const std::uint8_t* doc = view->document.data();
@@ -181,13 +183,13 @@ int PaintMatch(TextView* view) {
             fonts.Select(line.flags);
         style = line.flags;
         if (text.hangWord != nullptr) {
-            const HangPlace hang = PlaceHangWord(dc, letters, line, text);
+            const HangPlace hang = PlaceHangWord(surface, letters, line, text);
             PaintMatchSegment(*view, doc, hang.start, hang.count, hang.x, page.y);
         }
         PaintMatchSegment(*view, doc, text.text, text.length, line.x, page.y);
         page = next;
     }
-    return result::kOk;
+    return ViewResult::Ok;
 }
 
 void PaintMatchSegment(TextView& view, const std::uint8_t* document, const std::uint8_t* s, int n,
@@ -198,7 +200,7 @@ void PaintMatchSegment(TextView& view, const std::uint8_t* document, const std::
     const int b = std::min(view.markEnd - at, n);
     if (b <= a) return;
 
-    platform::Surface& dc = *view.dc;
+    platform::Surface& surface = *view.surface;
     const Letters letters = ViewLetters(view);
     const char16_t* str = content::ConvertLetterCode(s, letters.buffer, n, letters.options);
     if (str == nullptr) return;
@@ -209,9 +211,9 @@ void PaintMatchSegment(TextView& view, const std::uint8_t* document, const std::
         letters.options.reverse && letters.options.fontAsciiBase != content::kBaseLatin;
     const int from = mirrored ? n - b : a;
     const int count = b - a;
-    const int offset = from > 0 ? dc.TextExtent(str, from).cx : 0;
-    const Size size = dc.TextExtent(str + from, count);
-    DrawTextBoxColored(dc, letters, s + a, count, x + offset, y, size.cx, size.cy, kMatchText,
+    const int offset = from > 0 ? surface.TextExtent(str, from).cx : 0;
+    const Size size = surface.TextExtent(str + from, count);
+    DrawTextBoxColored(surface, letters, s + a, count, x + offset, y, size.cx, size.cy, kMatchText,
                        kMatchBackground);
 }
 

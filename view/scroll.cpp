@@ -21,21 +21,21 @@ std::uint16_t EndOfDocument(const TextView& view) {
 
 }  // namespace
 
-int ScrollView(TextView* view, int delta, bool repaint, bool endRule) {
-    if (view == nullptr) return result::kMissing;
+ViewResult ScrollView(TextView* view, int delta, bool repaint, bool endRule) {
+    if (view == nullptr) return ViewResult::Missing;
     const int old = view->topRow;
     int row = old + delta;
     if (row < 0) {
         row = 0;
     } else if (endRule || row > view->rowCount) {
         // At its end the view stays put for every step down.
-        if (row >= old && old >= view->maxTopRow) return kScrollUnchanged;
+        if (row >= old && old >= view->maxTopRow) return ViewResult::Unchanged;
         if (row > view->rowCount) row = view->maxTopRow;
     }
-    if (repaint && row == old) return kScrollUnchanged;
+    if (repaint && row == old) return ViewResult::Unchanged;
     if (row != old) view->topRow = static_cast<std::uint16_t>(row);
     if (repaint) return PaintView(view, true);
-    return row != old ? kScrollMoved : kScrollUnchanged;
+    return row != old ? ViewResult::Moved : ViewResult::Unchanged;
 }
 
 int ScrollToOffset(TextView* view, std::uint16_t offset) {

@@ -8,16 +8,12 @@
 
 namespace vaelo::view {
 
-// ScrollView results besides -1 (no view) and PaintView's.
-constexpr int kScrollUnchanged = 1;
-constexpr int kScrollMoved = 3;
-
 // Moves the top row by delta rows (negative: towards the start). With endRule (every caller
 // sets it) a view already at or past maxTopRow does not move further down; a step down from
 // above it may end past it, up to rowCount. A new row past rowCount becomes maxTopRow.
-// repaint: repaint with clearing when the row changed and return the paint's result.
-// Otherwise kScrollMoved or kScrollUnchanged.
-int ScrollView(TextView* view, int delta, bool repaint, bool endRule);
+// repaint: repaint with clearing when the row changed and return the paint's result, or
+// Unchanged. Otherwise Moved or Unchanged. Missing without a view.
+ViewResult ScrollView(TextView* view, int delta, bool repaint, bool endRule);
 
 // Makes the first line that holds the document offset the top row (never past maxTopRow) and
 // returns 1; 0, with nothing changed, when no line holds it. A line holds the offsets from its

@@ -28,16 +28,16 @@ void FindTitles(const content::Document& document, TitleText* first, TitleText* 
     if (titles.second) Fill(second, *titles.second, document.data());
 }
 
-void DrawFrame(platform::Surface& dc, Rect& rect, Color color, int n) {
-    platform::GdiObject pen(dc, dc.CreatePen(color));
+void DrawFrame(platform::Surface& surface, Rect& rect, Color color, int n) {
+    platform::SurfaceObject pen(surface, surface.CreatePen(color));
     {
-        platform::SelectScope selected(dc, pen.Get());
+        platform::SelectScope selected(surface, pen.Get());
         for (int k = 0; k < n; ++k) {
-            if (pen) dc.DrawRectangle(rect);
+            if (pen) surface.DrawRectangle(rect);
             rect = Rect{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
         }
     }
-    // The pen goes once the previous one is back in place (GdiObject's destructor).
+    // The pen goes once the previous one is back in place (SurfaceObject's destructor).
 }
 
 void ShowTitleBox(TextView* view) {
@@ -46,20 +46,20 @@ void ShowTitleBox(TextView* view) {
     FindTitles(view->document, &titles[0], &titles[1]);
     if (titles[0].length == 0 && titles[1].length == 0) return;
 
-    platform::Surface& dc = *view->dc;
+    platform::Surface& surface = *view->surface;
     const Letters letters = ViewLetters(*view);
     StyleSelection fonts(*view);
     fonts.Select(content::ParaSizeSmall | StyleSetsColour);
     const int lines = titles[0].length != 0 && titles[1].length != 0 ? 2 : 1;
-    const int th = dc.GetTextMetrics().height;
-    const auto mode = dc.SetBackgroundMode(platform::BackgroundMode::Opaque);
+    const int th = surface.GetTextMetrics().height;
+    const auto mode = surface.SetBackgroundMode(platform::BackgroundMode::Opaque);
 
     // A title wider than the view is cut to the bytes that fit in it.
     int widest = 0;
     for (TitleText& title : titles) {
         if (title.length == 0) continue;
         title.width = view->width;
-        MeasureFit(dc, letters, title.text, &title.width, &title.length);
+        MeasureFit(surface, letters, title.text, &title.width, &title.length);
         widest = std::max(widest, title.width);
     }
     int w = widest + 2 * th + 8;
@@ -70,22 +70,23 @@ void ShowTitleBox(TextView* view) {
     box.right = box.left + w;
     box.bottom = view->top + view->height - 2;
     box.top = view->top + view->height - lines * th - 12;
-    DrawFrame(dc, box, kRed, 2);
-    DrawFrame(dc, box, kWhite, 1);
-    DrawFrame(dc, box, kBlue, 2);
+    DrawFrame(surface, box, kRed, 2);
+    DrawFrame(surface, box, kWhite, 1);
+    DrawFrame(surface, box, kBlue, 2);
     {
-        platform::GdiObject yellow(dc, dc.CreateSolidBrush(kYellow));
-        if (yellow) dc.FillRect(box, yellow.Get());
+        platform::SurfaceObject yellow(surface, surface.CreateSolidBrush(kYellow));
+        if (yellow) surface.FillRect(box, yellow.Get());
     }
     const int iw = box.right - box.left;
     int y = box.top;
     for (const TitleText& title : titles) {
         if (title.length == 0) continue;
-        DrawTextBoxColored(dc, letters, title.text, title.length, box.left + (iw - title.width) / 2,
-                           y, title.width, th, kTitleText, kTitleBackground);
+        DrawTextBoxColored(surface, letters, title.text, title.length,
+                           box.left + (iw - title.width) / 2, y, title.width, th, kTitleText,
+                           kTitleBackground);
         y += th;
     }
-    dc.SetBackgroundMode(mode);
+    surface.SetBackgroundMode(mode);
 }
 
 }  // namespace vaelo::view

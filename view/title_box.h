@@ -22,7 +22,7 @@ void FindTitles(const content::Document& document, TitleText* first, TitleText* 
 
 // n nested one-pixel outlines in colour, each 1 pixel inside the one before; rect ends up n
 // pixels smaller on every side. The current brush fills the inside.
-void DrawFrame(platform::Surface& dc, Rect& rect, Color color, int n);
+void DrawFrame(platform::Surface& surface, Rect& rect, Color color, int n);
 
 // Draws the box for the view's document; nothing without title lines.
 void ShowTitleBox(TextView* view);

@@ -33,12 +33,6 @@
 
 namespace vaelo::platform::qt {
 
-// Kept here, beside its one user: the font a dialog hands to a control.
-const QFont* QtSurface::FontOf(ObjectHandle font) const {
-    const Object* o = objects_.Find(font);
-    return o && o->font ? &o->font->Font() : nullptr;
-}
-
 struct QtDialogs::Control {
     ControlKind kind = ControlKind::Static;
     int id = -1;
@@ -837,7 +831,7 @@ void QtDialogs::Paint(Control& control, QWidget& button) {
         surface->Resize(button.width(), button.height(), button.devicePixelRatioF());
     // Nothing is drawn for the handler: what shows under its drawing is the dialog's face.
     {
-        GdiObject face(
+        SurfaceObject face(
             *surface, surface->CreateSolidBrush(ToColor(button.palette().color(QPalette::Window))));
         surface->FillRect({0, 0, surface->Width(), surface->Height()}, face.Get());
     }

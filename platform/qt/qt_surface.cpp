@@ -98,6 +98,11 @@ QtFont* QtSurface::CurrentFont() const {
     return stockFont_.get();
 }
 
+const QFont* QtSurface::FontOf(ObjectHandle font) const {
+    const Object* o = objects_.Find(font);
+    return o && o->font ? &o->font->Font() : nullptr;
+}
+
 Color QtSurface::ColorOf(ObjectHandle handle, Color otherwise) const {
     const Object* o = objects_.Find(handle);
     return o ? o->color : otherwise;

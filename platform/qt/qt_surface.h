@@ -66,7 +66,7 @@ class QtSurface final : public Surface {
     // Whether anything was drawn since the last call: a window shows its surface again only
     // then, instead of after every message it handles.
     bool TakeDrawn() { return std::exchange(drawn_, false); }
-    // The QFont of a font made here, to hand to a widget (defined in qt_dialogs.cpp); or nullptr.
+    // The QFont of a font made here, to hand to a widget; or nullptr.
     const QFont* FontOf(ObjectHandle font) const;
 
     // The family an empty face stands for.

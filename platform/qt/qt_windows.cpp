@@ -165,7 +165,7 @@ class QtWindows::TopLevelWidget final : public QWidget {
     // ratio: white first, then the program lays out and paints.
     void Redo(QSize size) {
         surface_->Resize(size.width(), size.height(), devicePixelRatioF());
-        GdiObject background(*surface_, surface_->CreateSolidBrush(background_));
+        SurfaceObject background(*surface_, surface_->CreateSolidBrush(background_));
         surface_->FillRect({0, 0, size.width(), size.height()}, background.Get());
         PlaceBar();
         programPaint_ = true;

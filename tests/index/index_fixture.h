@@ -12,6 +12,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_surface.h"
 #include "tests/support/book_bytes.h"
+#include "tests/view/view_result_print.h"
 
 namespace vaelo::index::testing {
 
@@ -55,7 +56,7 @@ class IndexViewTest : public ::testing::Test {
   protected:
     IndexViewPtr Make(const std::vector<Rec>& records, Rect rect = {0, 0, 200, 120}) {
         auto v = CreateIndexView(&surface, &rect, FontSpec{}, 4, TestIcons());
-        EXPECT_EQ(LayoutIndex(v.get(), MakeList(records), true), 0);
+        EXPECT_EQ(LayoutIndex(v.get(), MakeList(records), true), view::ViewResult::Ok);
         return v;
     }
     // "key:V" or "key:VE" for every row, "-" for a hidden one: the view's state at a glance.

@@ -73,18 +73,18 @@ TEST_F(IndexLayout, EmptyTitlesHaveNoRowsAndTheTableGrowsPastItsCapacity) {
 TEST_F(IndexLayout, RefusedListsShowNothing) {
     auto v = Make(kTree);
     EXPECT_EQ(LayoutIndex(v.get(), MakeList({{0x4001, V, 1, ""}, {0x4002, V, 1, "ab"}}), true),
-              result::kBadInput);
+              view::ViewResult::EmptyDocument);
     EXPECT_EQ(LayoutIndex(v.get(), vaelo::testing::DocumentFromBytes({0, 0, 0, 0, 0}), true),
-              result::kBadInput);
+              view::ViewResult::EmptyDocument);
     // A record cut off by the end of the data is not read.
     EXPECT_EQ(LayoutIndex(v.get(), vaelo::testing::DocumentFromBytes({0x01, 0x40, 0x81}), true),
-              result::kBadInput);
+              view::ViewResult::EmptyDocument);
     EXPECT_EQ(v->lineCount, 0);
     EXPECT_EQ(v->visibleRows, 0);
-    EXPECT_EQ(PaintIndex(v.get(), true), 0);
+    EXPECT_EQ(PaintIndex(v.get(), true), view::ViewResult::Ok);
     EXPECT_EQ(v->paintedRows, 0);
-    EXPECT_EQ(LayoutIndex(v.get(), content::Document{}, true), result::kNothingToDo);
-    EXPECT_EQ(PaintIndex(v.get(), true), result::kMissing);
+    EXPECT_EQ(LayoutIndex(v.get(), content::Document{}, true), view::ViewResult::NothingToDo);
+    EXPECT_EQ(PaintIndex(v.get(), true), view::ViewResult::Missing);
 }
 
 TEST_F(IndexLayout, ATableThatCannotGrowEndsAfterTheRowsMade) {
@@ -92,11 +92,11 @@ TEST_F(IndexLayout, ATableThatCannotGrowEndsAfterTheRowsMade) {
     auto v = Make({{0x4001, V, 1, "ab"}});
     auto list = MakeList(records);
     platform.heap.FailAllocationsAfter(1);  // the title's working copy, then nothing
-    EXPECT_EQ(LayoutIndex(v.get(), std::move(list), true), result::kNoMemory);
+    EXPECT_EQ(LayoutIndex(v.get(), std::move(list), true), view::ViewResult::OutOfMemory);
     platform.heap.Reset();
     EXPECT_EQ(v->lineCount, 4);
     EXPECT_EQ(v->lines[4].flags, 0);
-    EXPECT_EQ(PaintIndex(v.get(), true), 0);
+    EXPECT_EQ(PaintIndex(v.get(), true), view::ViewResult::Ok);
     EXPECT_EQ(v->paintedRows, 4);
 }
 
@@ -120,7 +120,7 @@ using IndexPaint = IndexViewTest;
 TEST_F(IndexPaint, RowsWithTheirIconsBesideTheText) {
     auto v = Make({{0x8001, VE, 1, "aa"}, {0x4002, V, 2, "bb"}, {0x8003, V, 0, "cc"}});
     surface.ClearLog();
-    EXPECT_EQ(PaintIndex(v.get(), true), 0);
+    EXPECT_EQ(PaintIndex(v.get(), true), view::ViewResult::Ok);
     std::vector<std::string> icons;
     for (const auto& line : surface.Drawing())
         if (line.starts_with("CopyBitmap")) icons.push_back(line);
@@ -128,6 +128,24 @@ TEST_F(IndexPaint, RowsWithTheirIconsBesideTheText) {
     EXPECT_EQ(icons, (std::vector<std::string>{"CopyBitmap (191,1)", "CopyBitmap (178,13)",
                                                "CopyBitmap (204,25)"}));
     EXPECT_EQ(v->paintedRows, 3);
+}
+
+TEST_F(IndexPaint, OnlyLargerBoldTitlesTakeAColourAndTheSurfaceKeepsItsOwn) {
+    // Plain, smaller (navy in the text view, black here), larger bold, larger alone.
+    constexpr std::uint8_t kShown = kFlagVisible;
+    auto v = Make({{0x4001, kShown | kStylePlain, 1, "aa"},
+                   {0x4002, kShown | kStyleSmaller, 1, "bb"},
+                   {0x4003, kShown | kStyleLarger | kStyleBold, 1, "cc"},
+                   {0x4004, kShown | kStyleLarger, 1, "dd"}});
+    surface.SetTextColor(0x123456);
+    surface.ClearLog();
+    ASSERT_EQ(PaintIndex(v.get(), true), view::ViewResult::Ok);
+    std::vector<std::string> colours;
+    for (const auto& line : surface.Drawing())
+        if (line.starts_with("DrawText")) colours.push_back(line.substr(line.find("color="), 14));
+    EXPECT_EQ(colours, (std::vector<std::string>{"color=0x000000", "color=0x000000",
+                                                 "color=0xFF0000", "color=0x000000"}));
+    EXPECT_EQ(surface.GetTextColor(), 0x123456u);
 }
 
 using IndexHit = IndexViewTest;
@@ -230,9 +248,9 @@ TEST_F(IndexExpansion, AResizeKeepsWhatTheUserExpandedAndTheTopRow) {
     const std::string expanded = State(*v);
     auto saved = SaveExpansion(v.get());
     ASSERT_TRUE(saved);
-    EXPECT_EQ(ResizeIndexView(v.get(), 120, 30), 0);
+    EXPECT_EQ(ResizeIndexView(v.get(), 120, 30), view::ViewResult::Ok);
     EXPECT_EQ(State(*v), kTreeStart);
-    EXPECT_EQ(RestoreExpansion(v.get(), saved.get()), 0);
+    EXPECT_EQ(RestoreExpansion(v.get(), saved.get()), view::ViewResult::Ok);
     EXPECT_EQ(State(*v), expanded);
     EXPECT_EQ(v->topRow, 2);
     EXPECT_EQ(v->maxTopRow, v->visibleRows - 2);
@@ -305,14 +323,16 @@ TEST_F(IndexScroll, StopsAtEitherEndAndDrawsNothingWhenItDoesNotMove) {
     };
     for (const Case& c : cases) {
         v->topRow = static_cast<std::uint16_t>(c.from);
-        ScrollIndex(v.get(), c.delta, false, c.clamp);
+        const view::ViewResult moved = ScrollIndex(v.get(), c.delta, false, c.clamp);
         EXPECT_EQ(v->topRow, c.to) << c.from << " by " << c.delta;
+        EXPECT_EQ(moved, c.to == c.from ? view::ViewResult::Unchanged : view::ViewResult::Moved)
+            << c.from << " by " << c.delta;
     }
     v->topRow = 6;
     surface.ClearLog();
-    EXPECT_EQ(ScrollIndex(v.get(), 1, true, true), 1);
+    EXPECT_EQ(ScrollIndex(v.get(), 1, true, true), view::ViewResult::Unchanged);
     EXPECT_TRUE(surface.Drawing().empty());
-    EXPECT_EQ(ScrollIndex(v.get(), -1, true, true), 0);
+    EXPECT_EQ(ScrollIndex(v.get(), -1, true, true), view::ViewResult::Ok);
     EXPECT_EQ(v->topRow, 5);
     EXPECT_FALSE(surface.Drawing().empty());
 }

@@ -75,9 +75,9 @@ TYPED_TEST(SurfaceContract, FitCountIsTheLongestPrefixThatFits) {
 
 TYPED_TEST(SurfaceContract, ABiggerFontMeasuresBiggerAndNegativeHeightIsItsMagnitude) {
     Surface& dc = this->dc;
-    GdiObject small(dc, dc.CreateFont(u"", 12, kWeightNormal));
-    GdiObject large(dc, dc.CreateFont(u"", 30, kWeightBold));
-    GdiObject negative(dc, dc.CreateFont(u"", -30, kWeightBold));
+    SurfaceObject small(dc, dc.CreateFont(u"", 12, kWeightNormal));
+    SurfaceObject large(dc, dc.CreateFont(u"", 30, kWeightBold));
+    SurfaceObject negative(dc, dc.CreateFont(u"", -30, kWeightBold));
     ASSERT_TRUE(small && large && negative);
     auto measure = [&](ObjectHandle font) {
         SelectScope scope(dc, font);
@@ -92,9 +92,9 @@ TYPED_TEST(SurfaceContract, ABiggerFontMeasuresBiggerAndNegativeHeightIsItsMagni
 
 TYPED_TEST(SurfaceContract, SelectReturnsThePreviousObjectOfItsKind) {
     Surface& dc = this->dc;
-    GdiObject font(dc, dc.CreateFont(u"", 20, kWeightNormal));
-    GdiObject pen(dc, dc.CreatePen(kRed));
-    GdiObject brush(dc, dc.CreateSolidBrush(kYellow));
+    SurfaceObject font(dc, dc.CreateFont(u"", 20, kWeightNormal));
+    SurfaceObject pen(dc, dc.CreatePen(kRed));
+    SurfaceObject brush(dc, dc.CreateSolidBrush(kYellow));
     ASSERT_TRUE(font && pen && brush);
     for (ObjectHandle object : {font.Get(), pen.Get(), brush.Get()}) {
         const ObjectHandle previous = dc.Select(object);

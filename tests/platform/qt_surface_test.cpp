@@ -44,7 +44,7 @@ class QtSurfaceTest : public ::testing::Test {
     // A fresh surface with a 24-pixel default-face font selected.
     struct Canvas {
         QtSurface dc;
-        GdiObject font;
+        SurfaceObject font;
         ObjectHandle stockFont;
         Canvas(int w, int h) : dc(w, h), font(dc, dc.CreateFont(u"", 24, kWeightNormal)) {
             stockFont = dc.Select(font.Get());
@@ -127,7 +127,7 @@ TEST_F(QtSurfaceTest, DrawTextCentresInTheRectAndClipsToIt) {
 TEST_F(QtSurfaceTest, OpaqueTextFillsItsBoxWithTheBackgroundColour) {
     for (BackgroundMode mode : {BackgroundMode::Opaque, BackgroundMode::Transparent}) {
         Canvas c(120, 50);
-        GdiObject navy(c.dc, c.dc.CreateSolidBrush(kNavy));
+        SurfaceObject navy(c.dc, c.dc.CreateSolidBrush(kNavy));
         c.dc.FillRect({0, 0, 120, 50}, navy.Get());
         c.dc.SetBackgroundMode(mode);
         c.dc.SetBackgroundColor(kYellow);
@@ -147,8 +147,8 @@ TEST_F(QtSurfaceTest, OpaqueTextFillsItsBoxWithTheBackgroundColour) {
 
 TEST_F(QtSurfaceTest, FillsAndRectanglesLandOnTheirPixels) {
     QtSurface dc(40, 30);
-    GdiObject red(dc, dc.CreateSolidBrush(kRed));
-    GdiObject bluePen(dc, dc.CreatePen(kBlue));
+    SurfaceObject red(dc, dc.CreateSolidBrush(kRed));
+    SurfaceObject bluePen(dc, dc.CreatePen(kBlue));
     dc.FillRect({2, 3, 6, 7}, red.Get());
     dc.FillRect({0, 0, 40, 30}, kNoObject);  // no brush: skipped
     {
@@ -208,7 +208,7 @@ TEST_F(QtSurfaceTest, FontsFollowTheRequest) {
     EXPECT_TRUE(
         QFontDatabase::writingSystems(QtSurface::DefaultFamily()).contains(QFontDatabase::Hebrew));
     auto metrics = [&](int height, int weight) {
-        GdiObject font(dc, dc.CreateFont(u"", height, weight));
+        SurfaceObject font(dc, dc.CreateFont(u"", height, weight));
         SelectScope scope(dc, font.Get());
         return std::pair(dc.GetTextMetrics().height, dc.TextExtent(u"שלום", 4).cx);
     };
@@ -216,7 +216,7 @@ TEST_F(QtSurfaceTest, FontsFollowTheRequest) {
     EXPECT_EQ(dc.GetTextMetrics().height, metrics(0, kWeightNormal).first) << "the stock font";
     EXPECT_NE(metrics(40, kWeightNormal), metrics(20, kWeightNormal));
     // A face that is not installed still gives a font, and one that draws Hebrew.
-    GdiObject missing(dc, dc.CreateFont(u"No Such Face At All", 20, kWeightBold));
+    SurfaceObject missing(dc, dc.CreateFont(u"No Such Face At All", 20, kWeightBold));
     ASSERT_TRUE(missing);
     SelectScope scope(dc, missing.Get());
     EXPECT_GT(dc.TextExtent(u"א", 1).cx, 0);
@@ -264,7 +264,7 @@ TEST_F(QtSurfaceTest, DrawsAtTheDevicePixelRatioInLogicalPixels) {
     };
     auto draw = [&](double ratio) {
         QtSurface dc(160, 40, ratio);
-        GdiObject font(dc, dc.CreateFont(u"", 20, kWeightNormal));
+        SurfaceObject font(dc, dc.CreateFont(u"", 20, kWeightNormal));
         SelectScope keep(dc, font.Get());
         dc.SetBackgroundMode(BackgroundMode::Transparent);
         dc.TextOut({10, 5}, s.data(), int(s.size()));

@@ -223,7 +223,7 @@ TEST_F(QtWindowsTest, WindowMessagesAndKeptSurface) {
         // The handler draws on the kept surface outside any paint, as the reader does on a key.
         if (m.message == msg::kKeyDown && m.value == key::kPageDown) {
             Surface* s = windows.GetSurface(m.window);
-            GdiObject red(*s, s->CreateSolidBrush(kRed));
+            SurfaceObject red(*s, s->CreateSolidBrush(kRed));
             s->FillRect({10, 20, 40, 50}, red.Get());
         }
         return 0;
@@ -514,7 +514,7 @@ std::intptr_t TestDialogProc(WindowId dialog, unsigned message, std::uintptr_t v
             const auto& item = *reinterpret_cast<const DrawItem*>(extra);
             ++Dialog().drawn;
             Dialog().drawnSize = {item.rect.Width(), item.rect.Height()};
-            GdiObject blue(*item.surface, item.surface->CreateSolidBrush(kBlue));
+            SurfaceObject blue(*item.surface, item.surface->CreateSolidBrush(kBlue));
             item.surface->FillRect({0, 0, 8, 8}, blue.Get());
             return 1;
         }

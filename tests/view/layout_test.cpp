@@ -141,7 +141,7 @@ class LayoutCases : public ViewTest, public ::testing::WithParamInterface<Layout
 TEST_P(LayoutCases, FillsTheLineTable) {
     const LayoutCase& c = GetParam();
     Open(c.width, 100);
-    ASSERT_EQ(Layout(c.records), 0);
+    ASSERT_EQ(Layout(c.records), ViewResult::Ok);
     EXPECT_EQ(Lines(*view), c.lines);
     EXPECT_EQ(view->lineCount, c.lines.size());
     EXPECT_EQ(view->rowCount, c.rows);
@@ -157,7 +157,7 @@ TEST_F(ViewTest, MeasuresTheStoredOrderWithReverseInForce) {
     for (const bool reverse : {false, true}) {
         Open(60, 100);
         letters = {content::kBaseUnicode, reverse};
-        ASSERT_EQ(Layout({{0x01, 0, "bbbbbbbbaa"}}), 0);
+        ASSERT_EQ(Layout({{0x01, 0, "bbbbbbbbaa"}}), ViewResult::Ok);
         EXPECT_EQ(Lines(*view), (std::vector<std::string>{"2+9 x=0 w=60 h=12 f=0x01", "11+1 x=0 w=12 h=12 f=0x01"}))
             << "reverse " << reverse;
     }
@@ -166,13 +166,13 @@ TEST_F(ViewTest, MeasuresTheStoredOrderWithReverseInForce) {
 TEST_F(ViewTest, MaxTopRowLeavesTheLastPageFull) {
     // Ten 20 px rows in 100 px.
     Open(60, 100);
-    ASSERT_EQ(Layout(std::vector<Record>(10, {0x04, 0, "a"})), 0);
+    ASSERT_EQ(Layout(std::vector<Record>(10, {0x04, 0, "a"})), ViewResult::Ok);
     EXPECT_EQ(view->maxTopRow, 5);
 
     // 50 px over 20 px rows ending in a line with a blank row and one more line: the last page
     // starts at that blank row.
     Open(60, 50);
-    ASSERT_EQ(Layout({{0x04, 0, "a"}, {0x04, 0, "b"}, {0x84, 0, "c"}, {0x04, 0, "d"}}), 0);
+    ASSERT_EQ(Layout({{0x04, 0, "a"}, {0x04, 0, "b"}, {0x84, 0, "c"}, {0x04, 0, "d"}}), ViewResult::Ok);
     EXPECT_EQ(view->rowCount, 5);
     EXPECT_EQ(view->maxTopRow, view->rowCount - 2);
 
@@ -183,24 +183,24 @@ TEST_F(ViewTest, MaxTopRowLeavesTheLastPageFull) {
 
 TEST_F(ViewTest, RefusesDocumentsItCannotShow) {
     Open(60, 100);
-    ASSERT_EQ(Layout({{0x01, 0, "kept"}}), 0);
+    ASSERT_EQ(Layout({{0x01, 0, "kept"}}), ViewResult::Ok);
     view->markStart = 3;
     view->markEnd = 4;
-    EXPECT_EQ(Layout({{0x01, 0, ""}, {0x01, 0, "b"}}), kEmptyDocument);
-    EXPECT_EQ(LayoutDocument(view.get(), testing::MakeDocument({}), true), kEmptyDocument);
+    EXPECT_EQ(Layout({{0x01, 0, ""}, {0x01, 0, "b"}}), ViewResult::EmptyDocument);
+    EXPECT_EQ(LayoutDocument(view.get(), testing::MakeDocument({}), true), ViewResult::EmptyDocument);
     // The view keeps what it had, but the marks are gone.
     EXPECT_EQ(Lines(*view), std::vector<std::string>{"2+4 x=0 w=24 h=12 f=0x01"});
     EXPECT_TRUE(view->document);
     EXPECT_EQ(view->markStart + view->markEnd, 0);
 
     // A rule with its empty text is a document that can be shown.
-    EXPECT_EQ(Layout({{0x07, 50, ""}}), 0);
+    EXPECT_EQ(Layout({{0x07, 50, ""}}), ViewResult::Ok);
 
-    EXPECT_EQ(LayoutDocument(view.get(), content::Document{}, false), result::kNothingToDo);
+    EXPECT_EQ(LayoutDocument(view.get(), content::Document{}, false), ViewResult::NothingToDo);
     EXPECT_TRUE(view->document);
-    EXPECT_EQ(LayoutDocument(view.get(), content::Document{}, true), result::kNothingToDo);
+    EXPECT_EQ(LayoutDocument(view.get(), content::Document{}, true), ViewResult::NothingToDo);
     EXPECT_FALSE(view->document);
-    EXPECT_EQ(LayoutDocument(nullptr, content::Document{}, true), result::kMissing);
+    EXPECT_EQ(LayoutDocument(nullptr, content::Document{}, true), ViewResult::Missing);
 }
 
 TEST_F(ViewTest, MeasuresAtMostTwiceALineAndMakesEachFontOnce) {
@@ -212,22 +212,22 @@ TEST_F(ViewTest, MeasuresAtMostTwiceALineAndMakesEachFontOnce) {
                            "lorem ipsum-dolor sit amet, consectetur adipiscing-elit sed do "
                            "eiusmod tempor incididunt ut labore et dolore magna"});
     surface.ResetCounters();
-    ASSERT_EQ(Layout(records), 0);
+    ASSERT_EQ(Layout(records), ViewResult::Ok);
     ASSERT_GT(view->lineCount, 40);
     EXPECT_LE(surface.FitCalls(), 2 * view->lineCount);
     EXPECT_EQ(surface.FontsCreated(), 4);
 
     // A second layout finds every font in the cache.
     surface.ResetCounters();
-    ASSERT_EQ(ResizeTextView(view.get(), 200, 100), 0);
+    ASSERT_EQ(ResizeTextView(view.get(), 200, 100), ViewResult::Ok);
     EXPECT_EQ(surface.FontsCreated(), 0);
 }
 
 TEST_F(ViewTest, TableGrowsBy128WhenFull) {
     Open(60, 100);
-    ASSERT_EQ(Layout(std::vector<Record>(100, {0x01, 0, "a"})), 0);
+    ASSERT_EQ(Layout(std::vector<Record>(100, {0x01, 0, "a"})), ViewResult::Ok);
     EXPECT_EQ(view->lineCapacity, 100);
-    ASSERT_EQ(Layout(std::vector<Record>(101, {0x01, 0, "a"})), 0);
+    ASSERT_EQ(Layout(std::vector<Record>(101, {0x01, 0, "a"})), ViewResult::Ok);
     EXPECT_EQ(view->lineCapacity, 228);
     EXPECT_EQ(view->lineCount, 101);
 }
@@ -240,30 +240,30 @@ TEST_F(ViewTest, OutOfMemoryStopsTheLayoutAndDropsTheNewDocument) {
     view = CreateTextView(&surface, &rect, spec, 100, {}, &shared);
     auto doc = testing::MakeDocument(std::vector<Record>(150, {0x01, 0, "a"}));
     platform.heap.FailAllocationsAfter(0);
-    EXPECT_EQ(LayoutDocument(view.get(), std::move(doc), true), kOutOfMemory);
+    EXPECT_EQ(LayoutDocument(view.get(), std::move(doc), true), ViewResult::OutOfMemory);
     platform.heap.Reset();
     EXPECT_FALSE(view->document);
     EXPECT_TRUE(Lines(*view).empty());
-    EXPECT_EQ(PaintView(view.get(), true), result::kMissing);
+    EXPECT_EQ(PaintView(view.get(), true), ViewResult::Missing);
 }
 
 TEST_F(ViewTest, ResizeLaysOutAgainKeepingTheTopRow) {
     Open(60, 24);
-    ASSERT_EQ(Layout({{0x01, 0, "aaaa bbbb cccc dddd eeee"}}), 0);
+    ASSERT_EQ(Layout({{0x01, 0, "aaaa bbbb cccc dddd eeee"}}), ViewResult::Ok);
     ASSERT_EQ(view->lineCount, 3);
     view->topRow = 1;
     view->markStart = 4;
     view->markEnd = 6;
 
-    EXPECT_EQ(ResizeTextView(view.get(), 0, 50), kBadSize);
+    EXPECT_EQ(ResizeTextView(view.get(), 0, 50), ViewResult::BadSize);
     EXPECT_EQ(view->width, 60);
     EXPECT_EQ(view->markEnd, 6);
 
-    EXPECT_EQ(ResizeTextView(view.get(), 120, 50), 0);
+    EXPECT_EQ(ResizeTextView(view.get(), 120, 50), ViewResult::Ok);
     EXPECT_EQ(view->lineCount, 2);
     EXPECT_EQ(view->topRow, 1);
     EXPECT_EQ(view->markStart + view->markEnd, 0);
-    EXPECT_EQ(ResizeTextView(nullptr, 10, 10), result::kMissing);
+    EXPECT_EQ(ResizeTextView(nullptr, 10, 10), ViewResult::Missing);
 }
 
 }  // namespace

@@ -62,10 +62,10 @@ class PageCases : public ViewTest, public ::testing::WithParamInterface<PageCase
 TEST_P(PageCases, DrawsWholeLinesFromTheTopRow) {
     const PageCase& c = GetParam();
     Open(60, c.height);
-    ASSERT_EQ(Layout({{0x81, 0, "aa"}, {0x01, 0, "bb"}, {0x01, 0, "cc"}}), 0);
+    ASSERT_EQ(Layout({{0x81, 0, "aa"}, {0x01, 0, "bb"}, {0x01, 0, "cc"}}), ViewResult::Ok);
     view->topRow = c.topRow;
     surface.ClearLog();
-    EXPECT_EQ(PaintView(view.get(), true), 0);
+    EXPECT_EQ(PaintView(view.get(), true), ViewResult::Ok);
     std::vector<std::string> want = {"FillRect [0,0,60," + std::to_string(c.height) + "] 0xFFFFFF"};
     want.insert(want.end(), c.drawn.begin(), c.drawn.end());
     EXPECT_EQ(Drawn(), want);
@@ -82,10 +82,10 @@ TEST_F(ViewTest, PaintsHangWordsRulesAndStyleColours) {
                       {0x07, 30, ""},
                       {0x02, 0, "s"},
                       {0x0C, 0, "t"}}),
-              0);
+              ViewResult::Ok);
     surface.SetTextColor(0x123456);
     surface.ClearLog();
-    EXPECT_EQ(PaintView(view.get(), false), 0);
+    EXPECT_EQ(PaintView(view.get(), false), ViewResult::Ok);
     EXPECT_EQ(Drawn(), (std::vector<std::string>{
                            // The hang word in its column left of the line.
                            Text(2, 0, 14, 12, kBlackText, "ab"),
@@ -109,19 +109,19 @@ TEST_F(ViewTest, PaintsHangWordsRulesAndStyleColours) {
 // keep the column), and a word wider than the whole line keeps its stored end.
 TEST_F(ViewTest, AHangWordWiderThanItsColumnIsShownFromItsStart) {
     Open(60, 100);
-    ASSERT_EQ(Layout({{0x31, 0x42, "xx fe dc cba"}}), 0);
+    ASSERT_EQ(Layout({{0x31, 0x42, "xx fe dc cba"}}), ViewResult::Ok);
     EXPECT_EQ(testing::Lines(*view),
               (std::vector<std::string>{"5+5 x=10 w=30 hang=18 h=12 f=0x31", "2+2 x=34 w=12 h=12 f=0x31"}));
     surface.ClearLog();
-    EXPECT_EQ(PaintView(view.get(), false), 0);
+    EXPECT_EQ(PaintView(view.get(), false), ViewResult::Ok);
     EXPECT_EQ(Drawn(), (std::vector<std::string>{Text(40, 0, 58, 12, kBlackText, "cba"),
                                                  Text(10, 0, 40, 12, kBlackText, "fe dc"),
                                                  Text(34, 12, 46, 24, kBlackText, "xx")}));
 
     Open(30, 100);
-    ASSERT_EQ(Layout({{0x31, 0x40, "x abcdefgh"}}), 0);
+    ASSERT_EQ(Layout({{0x31, 0x40, "x abcdefgh"}}), ViewResult::Ok);
     surface.ClearLog();
-    EXPECT_EQ(PaintView(view.get(), false), 0);
+    EXPECT_EQ(PaintView(view.get(), false), ViewResult::Ok);
     ASSERT_FALSE(Drawn().empty());
     EXPECT_EQ(Drawn().front(), Text(0, 0, 30, 12, kBlackText, "defgh"));
 }
@@ -190,12 +190,12 @@ TEST_P(MatchCases, DrawsTheMatchBlueOnYellow) {
     const MatchCase& c = GetParam();
     Open(60, c.height);
     letters = c.letters;
-    ASSERT_EQ(Layout(c.records), 0);
+    ASSERT_EQ(Layout(c.records), ViewResult::Ok);
     view->markStart = c.markStart;
     view->markEnd = c.markEnd;
     surface.SetBackgroundMode(platform::BackgroundMode::Transparent);
     surface.ClearLog();
-    EXPECT_EQ(PaintView(view.get(), false), 0);
+    EXPECT_EQ(PaintView(view.get(), false), ViewResult::Ok);
     EXPECT_EQ(DrawnIn(kMatch), c.highlighted);
     if (!c.highlighted.empty()) {
         // Drawn opaque on yellow, and the surface's colours and mode come back.
@@ -212,9 +212,9 @@ INSTANTIATE_TEST_SUITE_P(View, MatchCases, ::testing::ValuesIn(kMatchCases));
 
 TEST_F(ViewTest, PaintNeedsADocument) {
     Open(60, 60);
-    EXPECT_EQ(PaintView(view.get(), true), result::kMissing);
-    EXPECT_EQ(PaintMatch(view.get()), result::kMissing);
-    EXPECT_EQ(PaintView(nullptr, true), result::kMissing);
+    EXPECT_EQ(PaintView(view.get(), true), ViewResult::Missing);
+    EXPECT_EQ(PaintMatch(view.get()), ViewResult::Missing);
+    EXPECT_EQ(PaintView(nullptr, true), ViewResult::Missing);
 }
 
 }  // namespace

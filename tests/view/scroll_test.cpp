@@ -14,19 +14,20 @@ struct ScrollCase {
     std::uint16_t topRow, rowCount, maxTopRow;
     int delta;
     bool endRule;
-    int result;
+    ViewResult result;
     std::uint16_t topRowAfter;
 };
 
 const ScrollCase kScrollCases[] = {
-    {"up from row 0 changes nothing", 0, 20, 3, -1, true, kScrollUnchanged, 0},
-    {"down may pass the largest top row", 0, 20, 3, 5, true, kScrollMoved, 5},
-    {"no step down from the largest top row", 12, 20, 12, 4, true, kScrollUnchanged, 12},
-    {"past the rows means the largest top row", 0, 20, 12, 100, true, kScrollMoved, 12},
-    {"without the end rule one row past it", 12, 20, 12, 1, false, kScrollMoved, 13},
-    {"without the end rule, not past the rows", 20, 20, 12, 1, false, kScrollUnchanged, 20},
-    {"without the end rule, down to the row count itself", 19, 20, 12, 1, false, kScrollMoved, 20},
-    {"up from past the end works", 5, 20, 3, -2, true, kScrollMoved, 3},
+    {"up from row 0 changes nothing", 0, 20, 3, -1, true, ViewResult::Unchanged, 0},
+    {"down may pass the largest top row", 0, 20, 3, 5, true, ViewResult::Moved, 5},
+    {"no step down from the largest top row", 12, 20, 12, 4, true, ViewResult::Unchanged, 12},
+    {"past the rows means the largest top row", 0, 20, 12, 100, true, ViewResult::Moved, 12},
+    {"without the end rule one row past it", 12, 20, 12, 1, false, ViewResult::Moved, 13},
+    {"without the end rule, not past the rows", 20, 20, 12, 1, false, ViewResult::Unchanged, 20},
+    {"without the end rule, down to the row count itself", 19, 20, 12, 1, false, ViewResult::Moved,
+     20},
+    {"up from past the end works", 5, 20, 3, -2, true, ViewResult::Moved, 3},
 };
 
 class ScrollCases : public ViewTest, public ::testing::WithParamInterface<ScrollCase> {};
@@ -45,19 +46,19 @@ INSTANTIATE_TEST_SUITE_P(View, ScrollCases, ::testing::ValuesIn(kScrollCases));
 
 TEST_F(ViewTest, ScrollRepaintsOnlyWhenTheRowChanges) {
     Open(60, 24);
-    ASSERT_EQ(Layout({{0x01, 0, "aa"}, {0x01, 0, "bb"}, {0x01, 0, "cc"}}), 0);
+    ASSERT_EQ(Layout({{0x01, 0, "aa"}, {0x01, 0, "bb"}, {0x01, 0, "cc"}}), ViewResult::Ok);
     surface.ClearLog();
-    EXPECT_EQ(ScrollView(view.get(), -1, true, true), kScrollUnchanged);
+    EXPECT_EQ(ScrollView(view.get(), -1, true, true), ViewResult::Unchanged);
     EXPECT_TRUE(Drawn().empty());
-    EXPECT_EQ(ScrollView(view.get(), 1, true, true), 0);
+    EXPECT_EQ(ScrollView(view.get(), 1, true, true), ViewResult::Ok);
     EXPECT_EQ(Drawn().front(), "FillRect [0,0,60,24] 0xFFFFFF");
     // At the end of the pane (row 1 is the largest top row) a step down paints nothing.
     ASSERT_EQ(view->topRow, view->maxTopRow);
     surface.ClearLog();
-    EXPECT_EQ(ScrollView(view.get(), 1, true, true), kScrollUnchanged);
-    EXPECT_EQ(ScrollView(view.get(), 0, true, true), kScrollUnchanged);
+    EXPECT_EQ(ScrollView(view.get(), 1, true, true), ViewResult::Unchanged);
+    EXPECT_EQ(ScrollView(view.get(), 0, true, true), ViewResult::Unchanged);
     EXPECT_TRUE(Drawn().empty());
-    EXPECT_EQ(ScrollView(nullptr, 1, true, true), result::kMissing);
+    EXPECT_EQ(ScrollView(nullptr, 1, true, true), ViewResult::Missing);
 }
 
 TEST_F(ViewTest, ScrollToOffsetFindsTheLineHoldingIt) {
@@ -65,7 +66,7 @@ TEST_F(ViewTest, ScrollToOffsetFindsTheLineHoldingIt) {
     Open(60, 24);
     ASSERT_EQ(
         Layout({{0x01, 0, "aaaa bbbb   cccc"}, {0x01, 0, "dd"}, {0x01, 0, "ee"}, {0x01, 0, "ff"}}),
-        0);
+        ViewResult::Ok);
     ASSERT_EQ(view->maxTopRow, 3);
     const struct {
         std::uint16_t offset;
@@ -84,7 +85,7 @@ TEST_F(ViewTest, ScrollToOffsetFindsTheLineHoldingIt) {
     }
     // A blank row counts as a row: "cc" stands at row 3, below "aa", its blank row and "bb".
     Open(60, 24);
-    ASSERT_EQ(Layout({{0x81, 0, "aa"}, {0x01, 0, "bb"}, {0x01, 0, "cc"}, {0x01, 0, "dd"}, {0x01, 0, "ee"}}), 0);
+    ASSERT_EQ(Layout({{0x81, 0, "aa"}, {0x01, 0, "bb"}, {0x01, 0, "cc"}, {0x01, 0, "dd"}, {0x01, 0, "ee"}}), ViewResult::Ok);
     ASSERT_EQ(view->maxTopRow, 4);
     EXPECT_EQ(ScrollToOffset(view.get(), 12), 1);
     EXPECT_EQ(view->topRow, 3);
@@ -94,7 +95,7 @@ TEST_F(ViewTest, SearchResumesFromTheTopLineOrTheMatch) {
     // Rows: [2,11] 0, [12,16] 1, blank 2, [19,28] 3; the largest top row is 2 (the blank).
     // The document is 30 bytes long.
     Open(60, 24);
-    ASSERT_EQ(Layout({{0x81, 0, "aaaa bbbb cccc"}, {0x01, 0, "dddd eeee"}}), 0);
+    ASSERT_EQ(Layout({{0x81, 0, "aaaa bbbb cccc"}, {0x01, 0, "dddd eeee"}}), ViewResult::Ok);
     ASSERT_EQ(view->maxTopRow, 2);
     const struct {
         const char* what;

@@ -9,7 +9,7 @@ using testing::ViewTest;
 
 int CacheNodes(const TextView& view) {
     int n = 0;
-    for (const FontCacheNode* node = view.fonts.get(); node; node = node->next.get()) ++n;
+    for (const FontCacheNode* node = view.fonts.First(); node; node = node->next.get()) ++n;
     return n;
 }
 
@@ -75,18 +75,18 @@ TEST_F(ViewTest, FontCacheKeepsOneNodePerStyleKey) {
 
 TEST_F(ViewTest, FontSpecChangeRemakesFontsAndRepaints) {
     Open(60, 60);
-    ASSERT_EQ(Layout({{0x01, 0, "aaaa bbbb cccc"}}), 0);
+    ASSERT_EQ(Layout({{0x01, 0, "aaaa bbbb cccc"}}), ViewResult::Ok);
     ASSERT_EQ(view->lineCount, 2);
     const int withFonts = surface.LiveObjects();
 
-    EXPECT_EQ(SetViewFontSpec(view.get(), nullptr), 0);
+    EXPECT_EQ(SetViewFontSpec(view.get(), nullptr), ViewResult::Ok);
     EXPECT_EQ(surface.LiveObjects(), withFonts - 1);
     EXPECT_EQ(CacheNodes(*view), 1);
 
     FontSpec larger = spec;
     larger.fontSize = 24;  // 12 px a character: 5 to a line
     surface.ClearLog();
-    EXPECT_EQ(SetViewFontSpec(view.get(), &larger), 0);
+    EXPECT_EQ(SetViewFontSpec(view.get(), &larger), ViewResult::Ok);
     EXPECT_EQ(view->fontSpec.fontSize, 24);
     EXPECT_EQ(view->lineCount, 3);
     ASSERT_FALSE(Drawn().empty());
@@ -94,14 +94,14 @@ TEST_F(ViewTest, FontSpecChangeRemakesFontsAndRepaints) {
 
     // No document to lay out: the change is taken but reports the failed layout.
     view->document = {};
-    EXPECT_EQ(SetViewFontSpec(view.get(), &spec), 1);
-    EXPECT_EQ(SetViewFontSpec(nullptr, &spec), result::kMissing);
+    EXPECT_EQ(SetViewFontSpec(view.get(), &spec), ViewResult::LayoutFailed);
+    EXPECT_EQ(SetViewFontSpec(nullptr, &spec), ViewResult::Missing);
 }
 
 TEST_F(ViewTest, ReleaseDeletesTheViewsFonts) {
     const int before = surface.LiveObjects();
     Open(60, 60);
-    ASSERT_EQ(Layout({{0x01, 0, "a"}, {0x04, 0, "b"}}), 0);
+    ASSERT_EQ(Layout({{0x01, 0, "a"}, {0x04, 0, "b"}}), ViewResult::Ok);
     EXPECT_GT(surface.LiveObjects(), before);
     ReleaseTextView(view);
     EXPECT_FALSE(view);
@@ -122,7 +122,7 @@ TEST(TextViewCreate, NeedsASurfaceAndSurvivesAMissingTable) {
     EXPECT_EQ(view->left, 10);
     EXPECT_EQ(view->height, 50);
     // The first layout makes the table.
-    EXPECT_EQ(LayoutDocument(view.get(), testing::MakeDocument({{0x01, 0, "a"}}), false), 0);
+    EXPECT_EQ(LayoutDocument(view.get(), testing::MakeDocument({{0x01, 0, "a"}}), false), ViewResult::Ok);
     EXPECT_EQ(view->lineCapacity, 128);
 }
 

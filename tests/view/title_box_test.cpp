@@ -103,7 +103,7 @@ TEST_P(BoxCases, RepeatsTheTitlesAtTheBottom) {
     spec16.fontAsciiBase = content::kBaseLatin;
     const Rect rect{0, 0, 240, 320};
     auto box = CreateTextView(&five, &rect, spec16, 100);
-    ASSERT_EQ(LayoutDocument(box.get(), testing::MakeDocument(c.records), true), 0);
+    ASSERT_EQ(LayoutDocument(box.get(), testing::MakeDocument(c.records), true), ViewResult::Ok);
     surface.ClearLog();
     ShowTitleBox(box.get());
     // Where the headless surface centres the text inside each box follows its own 6 px

@@ -13,6 +13,7 @@
 #include "platform/headless/headless_surface.h"
 #include "view/layout.h"
 #include "tests/support/book_bytes.h"
+#include "tests/view/view_result_print.h"
 #include "view/text_view.h"
 
 namespace vaelo::view::testing {
@@ -70,7 +71,7 @@ class ViewTest : public ::testing::Test {
         view = CreateTextView(&surface, &rect, spec, 100, [this] { return letters; });
         ASSERT_TRUE(view);
     }
-    int Layout(const std::vector<Record>& records) {
+    ViewResult Layout(const std::vector<Record>& records) {
         return LayoutDocument(view.get(), MakeDocument(records), true);
     }
     // The drawn text, fills and outlines since the last ClearLog, without font handles.

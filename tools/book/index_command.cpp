@@ -89,9 +89,10 @@ std::optional<std::string> ListIndex(const IndexOptions& options, std::string* e
         *error = "out of memory";
         return std::nullopt;
     }
-    const int code = index::LayoutIndex(view.get(), std::move(list), true);
-    if (code != 0 && code != result::kBadInput) {
-        *error = "the index cannot be laid out (code " + std::to_string(code) + ")";
+    const view::ViewResult code = index::LayoutIndex(view.get(), std::move(list), true);
+    if (code != view::ViewResult::Ok && code != view::ViewResult::EmptyDocument) {
+        *error =
+            "the index cannot be laid out (code " + std::to_string(static_cast<int>(code)) + ")";
         return std::nullopt;
     }
     index::RevealArticle(view.get(), options.reveal);
@@ -117,7 +118,8 @@ std::optional<std::string> ListIndex(const IndexOptions& options, std::string* e
                " | " + IndexTitleText(bytes.subspan(r.titleOffset, r.titleLength)) + "\n";
         return true;
     });
-    if (code == result::kBadInput) out += "(the first record is empty: the dialog shows nothing)\n";
+    if (code == view::ViewResult::EmptyDocument)
+        out += "(the first record is empty: the dialog shows nothing)\n";
     return out;
 }
 

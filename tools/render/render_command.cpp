@@ -137,8 +137,10 @@ int RunRenderCommand(const std::vector<std::string>& args) {
     auto view = view::CreateTextView(&surface, &rect, spec, 100, [letters] { return letters; });
     if (!view) return Fail("out of memory");
 
-    const int laid = view::LayoutDocument(view.get(), std::move(doc), true);
-    if (laid != 0) return Fail("article cannot be laid out (code " + std::to_string(laid) + ")");
+    const view::ViewResult laid = view::LayoutDocument(view.get(), std::move(doc), true);
+    if (laid != view::ViewResult::Ok)
+        return Fail("article cannot be laid out (code " + std::to_string(static_cast<int>(laid)) +
+                    ")");
     view->topRow = options->topRow;
     view->markStart = options->markStart;
     view->markEnd = options->markEnd;

@@ -102,7 +102,7 @@ int RunRenderIndexCommand(const std::vector<std::string>& args) {
     auto view = index::CreateIndexView(&surface, &rect, spec, 100, std::move(icons),
                                        [letters] { return letters; });
     if (!view) return Fail("out of memory");
-    const int laid = index::LayoutIndex(view.get(), std::move(list), true);
+    const int laid = static_cast<int>(index::LayoutIndex(view.get(), std::move(list), true));
     index::RevealArticle(view.get(), options->reveal);
     view::FillViewRect(surface, 0, 0, width, height, platform::StockBrush::White);
     index::PaintIndex(view.get(), true);
