@@ -114,7 +114,7 @@ TEST_F(ChooseSectionTest, AGroupTapTogglesAndTheScrollBarFollows) {
     });
 }
 
-TEST_F(ChooseSectionTest, ScrollCodesAndKeys) {
+TEST_F(ChooseSectionTest, ScrollCodes) {
     std::vector<Rec> rows(20, Rec{0x4001, V, 1, "ab"});
     Run(Request(0, rows), [&](WindowId d) {
         Send(d, msg::kSize, platform::PackSize(kSide, 60));  // five rows: maxTopRow 15
@@ -140,18 +140,92 @@ TEST_F(ChooseSectionTest, ScrollCodesAndKeys) {
             {msg::kVScroll, vscroll(platform::scroll::kThumbTrack, -3), 0},
             {msg::kVScroll, vscroll(platform::scroll::kBottom), 1},
             {msg::kVScroll, vscroll(platform::scroll::kTop), 0},
-            {msg::kKeyDown, platform::key::kDown, 1},
-            {msg::kKeyDown, platform::key::kPageDown, 2},  // the page keys move one row
-            {msg::kKeyDown, platform::key::kPageUp, 1},
-            {msg::kKeyDown, platform::key::kUp, 0},
-            {msg::kKeyDown, platform::key::kUp, 0},
         };
         for (const Step& s : steps) {
             Send(d, s.message, s.value);
             EXPECT_EQ(View().topRow, s.topRow) << s.message << " " << (s.value & 0xFFFF);
             EXPECT_EQ(platform.dialogs.ScrollBar(d), (std::pair<int, int>{15, s.topRow}));
         }
-        EXPECT_EQ(Send(d, msg::kKeyDown, platform::key::kLeft), 1);
+        Send(d, msg::kCommand, 2);
+    });
+}
+
+// The keyboard cursor. Rows of kMerged: 0 bookmark group, 1 bookmark 6, 2 group 1 (open),
+// 3 link 2, 4 group-and-link 3 (closed; under it 4004 and 8005), 5..7 hidden, 8 group 7
+// (closed; under it 4008).
+TEST_F(ChooseSectionTest, TheKeyboardCursorMovesOverTheShownEntries) {
+    using namespace platform::key;
+    struct Case {
+        const char* keys;
+        std::vector<unsigned> press;
+        int cursor;           // the cursor's row afterwards
+        std::uint16_t result;  // what the dialog returns (0: still open, then closed)
+        const char* state = nullptr;
+    };
+    const Case cases[] = {
+        {"none: on the current article's entry", {}, 1, 0},
+        {"Up, Up stops at the top", {kUp, kUp}, 0, 0},
+        {"Down skips hidden rows", {kDown, kDown, kDown, kDown}, 8, 0},
+        {"End, Home", {kEnd, kHome}, 0, 0},
+        {"Enter on a link opens it", {kDown, kDown, kEnter}, 3, 2},
+        {"Enter on a group-and-link opens the link", {kEnd, kUp, kEnter}, 4, 3},
+        {"Enter on a group toggles it", {kDown, kEnter}, 2, 0, "8877+ 4006 8001 - - - - - 8007 -"},
+        {"Right closes an open group", {kDown, kRight}, 2, 0, "8877+ 4006 8001 - - - - - 8007 -"},
+        {"Right on a link goes to its group", {kDown, kDown, kRight}, 2, 0},
+        {"Right on a closed group goes to its group", {kEnd, kUp, kRight}, 2, 0},
+        {"Left on a link does nothing", {kDown, kDown, kLeft}, 3, 0},
+        {"Left opens a closed group", {kEnd, kLeft}, 8, 0, "8877+ 4006 8001+ 4002 C003 - - - 8007+ 4008"},
+        {"Left, Left goes into it", {kEnd, kUp, kLeft, kLeft, kEnter}, 5, 4},
+    };
+    for (const Case& c : cases) {
+        int cursor = -2;
+        std::string state;
+        const std::uint16_t result = Run(Request(6), [&](WindowId d) {
+            for (unsigned key : c.press) EXPECT_EQ(Send(d, msg::kKeyDown, key), 0) << c.keys;
+            cursor = ChooseSection().cursor;
+            if (ChooseSection().view) state = State(View());
+            // A dialog still open is closed as a user closes it: it returns 0.
+        });
+        EXPECT_EQ(cursor, c.cursor) << c.keys;
+        EXPECT_EQ(result, c.result) << c.keys;
+        if (c.state) {
+            EXPECT_EQ(state, c.state) << c.keys;
+        }
+    }
+    // Keys the cursor does not use are left to the platform.
+    Run(Request(6), [&](WindowId d) {
+        EXPECT_EQ(Send(d, msg::kKeyDown, kPlus), 1);
+        Send(d, msg::kCommand, 2);
+    });
+}
+
+// The page keys move by a page and the view follows the cursor; a title that takes two rows
+// is one entry; a resize keeps the cursor on its entry.
+TEST_F(ChooseSectionTest, TheViewFollowsTheCursor) {
+    using namespace platform::key;
+    std::vector<Rec> rows(20, Rec{0x4001, V, 1, "ab"});
+    rows[2].title = "cc dd ee ff gg hh";  // two rows at a width of 80
+    Run(Request(0, rows), [&](WindowId d) {
+        Send(d, msg::kSize, platform::PackSize(80, 60));  // five rows
+        struct Step {
+            unsigned key;
+            int cursor, topRow;
+        };
+        const Step steps[] = {
+            {kDown, 1, 0}, {kDown, 2, 0}, {kDown, 4, 0},  // rows 2 and 3 are one title
+            {kPageDown, 9, 5}, {kPageDown, 14, 10}, {kEnd, 20, 16}, {kPageUp, 15, 15},
+            {kUp, 14, 14}, {kHome, 0, 0},
+        };
+        for (const Step& s : steps) {
+            Send(d, msg::kKeyDown, s.key);
+            EXPECT_EQ(ChooseSection().cursor, s.cursor) << s.key;
+            EXPECT_EQ(View().topRow, s.topRow) << s.key;
+            EXPECT_EQ(platform.dialogs.ScrollBar(d), (std::pair<int, int>{View().maxTopRow, s.topRow}));
+        }
+        Send(d, msg::kKeyDown, kDown);
+        Send(d, msg::kKeyDown, kDown);
+        Send(d, msg::kSize, platform::PackSize(kSide, 60));  // one row each: the title at row 2
+        EXPECT_EQ(ChooseSection().cursor, 2);
         Send(d, msg::kCommand, 2);
     });
 }
