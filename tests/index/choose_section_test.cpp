@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
-#include <sstream>
-
 #include "bookmarks/bookmark_group.h"
 #include "tests/index/index_fixture.h"
 
@@ -19,27 +15,9 @@ namespace msg = platform::msg;
 constexpr int kSide = 320;
 constexpr int kBar = 13;
 
-// The tree of the view tests with the bookmark group in front: article 6 bookmarked.
-const std::vector<Rec> kMerged = {
-    {kBookmarkGroupKey, VE, 1, "abcd"}, {0x4006, 0x81, 2, "ff"},
-    {0x8001, VE, 1, "aa"}, {0x4002, V, 2, "bb"},  {0xC003, V, 2, "cc"}, {0x4004, H, 3, "dd"},
-    {0x8005, HE, 3, "ee"}, {0x4006, H, 4, "ff"},  {0x8007, V, 1, "gg"}, {0x4008, H, 2, "hh"},
-};
-
-// The program's own template 118.
-platform::ResourceContainer DialogResources() {
-    std::ifstream in(std::string(VAELO_SOURCE_DIR) + "/resources/ui/dialog118.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string t = text.str();
-    std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::uint8_t>> r;
-    r[{static_cast<std::uint16_t>(platform::ResourceType::Dialog), kChooseSectionTemplate}] = {t.begin(), t.end()};
-    return *platform::ResourceContainer::Own(platform::WriteResourceContainer(r), nullptr);
-}
-
 class ChooseSectionTest : public IndexViewTest {
   protected:
-    void SetUp() override { platform.SetResources(DialogResources()); }
+    void SetUp() override { platform.SetResources(ChooseSectionResources()); }
 
     ChooseSectionRequest Request(std::uint16_t article, std::vector<Rec> list = kMerged) {
         ChooseSectionRequest r;
