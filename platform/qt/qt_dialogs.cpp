@@ -568,10 +568,7 @@ int QtDialogs::RunModal(std::uint16_t templateId, WindowId owner, WindowProc han
     // The owner may go while the dialog runs (its deleteLater); the QPointer notices.
     run.dialog = new DialogWidget(*this, ownerWidget);
     DialogWidget* dialog = run.dialog;
-    // A dialog's frame: a caption with a close box, never a minimise or maximise box, whatever
-    // the desktop would give a window by default.
-    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog->setModal(true);
     dialog->id = windows_.Register(dialog);
     const WindowId id = dialog->id;

@@ -37,9 +37,11 @@
 //      wheel as kVScroll line codes (the desktop's lines per step). The area has the keys; the
 //      OK and Cancel buttons never take the focus. Such a dialog opens at least as large as its
 //      owner and can be resized.
-//  [X] A dialog's frame: caption and close box, no minimise or maximise box. A dialog moves
-//      with its owner, and a press that ends it takes the rest of its double click along
-//      (qt_dialog_desktop.h). A sizable dialog shrinks no smaller than its template.
+//  [X] A dialog moves with its owner, and a press that ends it takes the rest of its double
+//      click along (qt_dialog_desktop.h). A sizable dialog shrinks no smaller than its template.
+//  [ ] A frame without minimise and maximise boxes on every window manager: the dialog asks
+//      for caption and close box only (Motif hints), which a manager may overrule (openbox
+//      offers minimise on every dialog and maximise on every resizable window).
 //  [X] Tool tips on controls (SetItemTip). Multi-line edits and radio buttons are tab stops;
 //      Tab leaves a multi-line edit.
 //  [X] The dialog's own vertical scroll bar (SetScrollBar): every action as its kVScroll code;
