@@ -136,6 +136,7 @@ std::intptr_t Open(ChooseSectionState& s, platform::WindowId dialog) {
     RevealArticle(s.view.get(), s.initial);
     if (s.view) {
         s.cursor = InitialCursor(*s.view, s.initial);
+        OpenAncestors(*s.view, s.cursor);
         if (s.cursor != kNoCursor)
             ScrollIndex(s.view.get(), TopRowShowing(*s.view, s.cursor) - s.view->topRow, false, true);
     }

@@ -51,9 +51,10 @@ TEST_F(ChooseSectionTest, OpensRevealedAndTakesTheWholeWidthAtTheFirstSize) {
         // the opening lays the view out again at the full width, keeping the reveal.
         EXPECT_EQ(ChooseSection().client, (Rect{0, 0, kSide - kBar, kSide}));
         EXPECT_EQ(View().width, kSide);
-        // Group 5, shown by the reveal with a plus box, starts expanded in the list: the
-        // re-layout brings that bit back, as it does for every entry.
-        EXPECT_EQ(State(View()), "8877+ 4006 8001+ 4002 C003 4004 8005+ - 8007 -");
+        // Group 3, which 4004 lies under, is opened for the cursor; group 5, shown by the
+        // reveal, starts expanded in the list: the re-layout brings that bit back, as it does
+        // for every entry.
+        EXPECT_EQ(State(View()), "8877+ 4006 8001+ 4002 C003+ 4004 8005+ - 8007 -");
         EXPECT_EQ(platform.dialogs.ScrollBar(d), (std::pair<int, int>{0, 0}));
     });
     EXPECT_TRUE(ran);
