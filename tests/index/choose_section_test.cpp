@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bookmarks/bookmark_group.h"
+#include "tests/index/choose_section_resources.h"
 #include "tests/index/index_fixture.h"
 
 namespace vaelo::index::testing {

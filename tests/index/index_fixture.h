@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,17 +51,6 @@ inline const std::vector<Rec> kMerged = {
     {0x8001, VE, 1, "aa"}, {0x4002, V, 2, "bb"},  {0xC003, V, 2, "cc"}, {0x4004, H, 3, "dd"},
     {0x8005, HE, 3, "ee"}, {0x4006, H, 4, "ff"},  {0x8007, V, 1, "gg"}, {0x4008, H, 2, "hh"},
 };
-
-// Resources holding the program's own Choose Section template, 118.
-inline platform::ResourceContainer ChooseSectionResources() {
-    std::ifstream in(std::string(VAELO_SOURCE_DIR) + "/resources/ui/dialog118.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string t = text.str();
-    std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::uint8_t>> r;
-    r[{static_cast<std::uint16_t>(platform::ResourceType::Dialog), 118}] = {t.begin(), t.end()};
-    return *platform::ResourceContainer::Own(platform::WriteResourceContainer(r), nullptr);
-}
 
 inline IndexIcons TestIcons() {
     IndexIcons icons;

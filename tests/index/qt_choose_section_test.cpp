@@ -10,6 +10,7 @@
 
 #include "index/choose_section.h"
 #include "platform/qt/qt_desktop.h"
+#include "tests/index/choose_section_resources.h"
 #include "tests/index/index_fixture.h"
 #include "tests/platform/qt_test_app.h"
 
