@@ -17,10 +17,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QMouseEvent>
 #include <QRegularExpression>
-#include <QResizeEvent>
-#include <QSignalBlocker>
 #include <QWheelEvent>
 #include <QScreen>
 #include <algorithm>
