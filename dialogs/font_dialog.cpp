@@ -73,6 +73,21 @@ std::u16string SampleText(std::int32_t base) {
     return text;
 }
 
+std::u16string BaseButtonTip(int button) {
+    switch (button) {
+        case kBase97Button:
+            return u"Letter code 97: the 27 letters at a to { (0x61\u20130x7B), for an old face that "
+                   u"draws Hebrew letters in the places of the Latin ones";
+        case kBase224Button:
+            return u"Letter code 224: the 27 letters at 0xE0\u20130xFA, as the 8-bit Hebrew code pages "
+                   u"(ISO 8859-8, Windows-1255) place them";
+        case kBase1488Button:
+            return u"Letter code 5D0: the 27 Unicode Hebrew letters U+05D0\u2013U+05EA, for any face "
+                   u"that covers Hebrew";
+    }
+    return {};
+}
+
 int BaseButton(std::int32_t base) {
     switch (base) {
         case content::kBaseLatin: return kBase97Button;
@@ -126,11 +141,12 @@ std::int32_t SizeFromText(const std::u16string& text) {
 void FillSample(FontChoice& choice, std::int32_t base) { choice.sample = SampleText(base); }
 
 void OpenFontChoice(FontChoice& choice, FontSpec& spec,
-                    const std::vector<platform::FontFamily>& installed) {
+                    const std::vector<platform::FontFamily>& installed, const std::u16string& faceInUse) {
     choice.families.Clear();
     choice = FontChoice{};
     choice.spec = &spec;
     if (spec.fontAsciiBase == 0) spec.fontAsciiBase = content::kBaseUnicode;
+    if (!spec.HasFace()) CopyFace(spec.faceName, faceInUse);
     FillSample(choice, spec.fontAsciiBase);
     choice.baseButton = BaseButton(spec.fontAsciiBase);
 
@@ -292,15 +308,19 @@ void FillList(platform::WindowId dialog, int id, const std::vector<std::u16strin
 struct FontDialogRequest {
     FontSpec* spec = nullptr;
     std::vector<platform::FontFamily> families;
+    std::u16string faceInUse;  // what the text is drawn in without a stored face
 };
 
 void OnOpen(platform::WindowId dialog, const FontDialogRequest& request) {
     FontDialogState& state = Open();
     state.sampleFont.Abandon();
-    OpenFontChoice(state.choice, *request.spec, request.families);
+    OpenFontChoice(state.choice, *request.spec, request.families, request.faceInUse);
     FillList(dialog, kFaceList, state.choice.faces, state.choice.faceSelection);
     FillList(dialog, kSizeList, state.choice.sizes, state.choice.sizeSelection);
     ShowChoice(dialog);
+    for (int id : {kBase97Button, kBase224Button, kBase1488Button})
+        if (const platform::WindowId button = ItemOf(dialog, id))
+            platform::Current().dialogs->SetItemTip(button, BaseButtonTip(id));
     if (const platform::WindowId faces = ItemOf(dialog, kFaceList)) platform::Current().dialogs->FocusItem(faces);
 }
 
@@ -373,7 +393,8 @@ std::intptr_t FontDialogProc(platform::WindowId dialog, unsigned message, std::u
 
 int FontDialog(platform::WindowId owner, FontSpec& spec) {
     // The families are read afresh at every opening: fonts may have come or gone since.
-    const FontDialogRequest request{&spec, platform::InstalledFontFamilies().value_or(std::vector<platform::FontFamily>{})};
+    const FontDialogRequest request{&spec, platform::InstalledFontFamilies().value_or(std::vector<platform::FontFamily>{}),
+                                    platform::FontFaceInUse(u"").value_or(u"")};
     const int code = platform::RunDialog(kFontTemplate, owner, FontDialogProc, reinterpret_cast<std::intptr_t>(&request));
     // The handler frees both at OK and Cancel; a dialog ended some other way (a quit request)
     // took the sample field's surface, and the font with it.

@@ -100,11 +100,16 @@ std::int32_t SizeFromText(const std::u16string& text);
 // The decimal text of a number.
 std::u16string DecimalText(std::int32_t n);
 
-// Opening: remembers the FontSpec it edits, sets a letter base of 0 there to 1488 (Cancel keeps that), fills
-// the sample, turns the base's radio button on, takes the families (stopping when the heap
-// fails), builds both lists and selects the stored face and size by prefix.
+// Opening: remembers the FontSpec it edits, sets a letter base of 0 there to 1488 and an empty
+// face to faceInUse, the face the reader draws in without one (Cancel keeps both, so a first
+// start that is cancelled still stores the face the user saw), fills the sample, turns the
+// base's radio button on, takes the families (stopping when the heap fails), builds both lists
+// and selects the stored face and size by prefix.
 void OpenFontChoice(FontChoice& choice, FontSpec& spec,
-                    const std::vector<platform::FontFamily>& installed);
+                    const std::vector<platform::FontFamily>& installed,
+                    const std::u16string& faceInUse = {});
+// What each radio button's letter coding is, for its tip; empty for any other id.
+std::u16string BaseButtonTip(int button);
 void FillSample(FontChoice& choice, std::int32_t base);
 void ApplyFontChoice(FontChoice& choice, int mode);
 // The user's picks: a selection in list 1001 or 1006 (index -1 clears it), or a radio button.
@@ -128,7 +133,8 @@ FontDialogLayout LayOutFontDialog(int width, int height);
 
 // The dialog itself, template 105, modal over owner: edits the FontSpec with the families of
 // the font families role (none without it). 1 after OK, 2 after Cancel, -1 when the template is
-// missing. Whatever the end, a letter base of 0 in the FontSpec has become 1488.
+// missing. Whatever the end, a letter base of 0 in the FontSpec has become 1488, and an empty
+// face the face the text is drawn in (when the font families role can name it).
 int FontDialog(platform::WindowId owner, FontSpec& spec);
 std::intptr_t FontDialogProc(platform::WindowId dialog, unsigned message, std::uintptr_t value,
                              std::intptr_t extra);

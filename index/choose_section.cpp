@@ -1,5 +1,9 @@
 #include "index/choose_section.h"
 
+#include <optional>
+
+#include "index/index_format.h"
+#include "index/section_cursor.h"
 #include "platform/modal.h"
 #include "platform/platform.h"
 
@@ -29,9 +33,93 @@ void UpdateScrollBar(ChooseSectionState& s) {
     Dialogs().SetScrollBar(s.window, s.view->maxTopRow, s.view->topRow);
 }
 
+void DrawCursor(ChooseSectionState& s) {
+    if (s.view && s.surface) PaintCursor(*s.view, *s.surface, s.cursor);
+}
+
+// The rows, then the cursor over them.
+void Paint(ChooseSectionState& s) {
+    PaintIndex(s.view.get(), true);
+    DrawCursor(s);
+}
+
 void Scroll(ChooseSectionState& s, int delta) {
-    ScrollIndex(s.view.get(), delta, true, true);
+    // A move repaints the rows (0); the cursor goes back over them.
+    if (ScrollIndex(s.view.get(), delta, true, true) == 0) DrawCursor(s);
     UpdateScrollBar(s);
+}
+
+// Puts the cursor on `row`'s entry and scrolls just enough to show all of it.
+void PlaceCursor(ChooseSectionState& s, int row) {
+    IndexView* view = s.view.get();
+    s.cursor = MendCursor(*view, row);
+    if (s.cursor != kNoCursor) ScrollIndex(view, TopRowShowing(*view, s.cursor) - view->topRow, false, true);
+    Paint(s);
+    UpdateScrollBar(s);
+}
+
+// Enter on the cursor does what a tap on its title does: a link ends the dialog with its
+// article, any other entry expands or collapses.
+void Choose(ChooseSectionState& s) {
+    const std::uint16_t key = s.view->lines[s.cursor].key;
+    if (IsLink(key)) {
+        s.result = KeyNumber(key);
+        Dialogs().End(s.window, 1);
+        return;
+    }
+    ToggleEntry(s.view.get(), static_cast<std::uint16_t>(s.cursor));
+    PlaceCursor(s, s.cursor);
+}
+
+bool IsExpandedGroup(const IndexView& view, int row) {
+    return IsGroup(view.lines[row].key) && (view.lines[row].flags & kFlagExpanded) != 0;
+}
+
+// Left goes into the tree: a collapsed group opens, an open one hands the cursor to its first
+// entry. Right goes out: an open group closes, anything else hands the cursor to its group.
+void Sideways(ChooseSectionState& s, bool into) {
+    const IndexView& view = *s.view;
+    const bool group = IsGroup(view.lines[s.cursor].key);
+    const bool open = IsExpandedGroup(view, s.cursor);
+    if (group && open != into) {
+        ToggleEntry(s.view.get(), static_cast<std::uint16_t>(s.cursor));
+        PlaceCursor(s, s.cursor);
+    } else if (into) {
+        if (group) PlaceCursor(s, MoveCursor(view, s.cursor, CursorMove::FirstChild));
+    } else {
+        PlaceCursor(s, MoveCursor(view, s.cursor, CursorMove::Parent));
+    }
+}
+
+std::optional<CursorMove> MoveOfKey(std::uintptr_t key) {
+    switch (key) {
+        case platform::key::kUp: return CursorMove::Up;
+        case platform::key::kDown: return CursorMove::Down;
+        case platform::key::kPageUp: return CursorMove::PageUp;
+        case platform::key::kPageDown: return CursorMove::PageDown;
+        case platform::key::kHome: return CursorMove::Home;
+        case platform::key::kEnd: return CursorMove::End;
+        default: return std::nullopt;
+    }
+}
+
+// 0 when the key was the cursor's, 1 for any other key.
+std::intptr_t Key(ChooseSectionState& s, std::uintptr_t key) {
+    const std::optional<CursorMove> move = MoveOfKey(key);
+    const bool act = key == platform::key::kEnter || key == platform::key::kLeft || key == platform::key::kRight;
+    if (!move && !act) return 1;
+    if (!s.view) return 0;
+    // Scrolling with the bar may have left the cursor off the page, and a collapse may have
+    // hidden it; it is mended before it is used.
+    s.cursor = MendCursor(*s.view, s.cursor);
+    if (s.cursor == kNoCursor) return 0;
+    if (move)
+        PlaceCursor(s, MoveCursor(*s.view, s.cursor, *move));
+    else if (key == platform::key::kEnter)
+        Choose(s);
+    else
+        Sideways(s, key == platform::key::kLeft);
+    return 0;
 }
 
 std::intptr_t Open(ChooseSectionState& s, platform::WindowId dialog) {
@@ -46,6 +134,12 @@ std::intptr_t Open(ChooseSectionState& s, platform::WindowId dialog) {
                              request.letters);
     LayoutIndex(s.view.get(), std::move(list), false);
     RevealArticle(s.view.get(), s.initial);
+    if (s.view) {
+        s.cursor = InitialCursor(*s.view, s.initial);
+        OpenAncestors(*s.view, s.cursor);
+        if (s.cursor != kNoCursor)
+            ScrollIndex(s.view.get(), TopRowShowing(*s.view, s.cursor) - s.view->topRow, false, true);
+    }
     UpdateScrollBar(s);
     return 0;
 }
@@ -55,12 +149,15 @@ void Resize(ChooseSectionState& s, int width, int height) {
     IndexView* view = s.view.get();
     if (view == nullptr) return;
     ExpansionList saved = SaveExpansion(view);
+    // The rows change with the width; the entries do not, and the cursor stays on its own.
+    const int entry = EntryOrdinal(*view, s.cursor);
     // The view takes the whole width the notification gives.
     ResizeIndexView(view, width, height);
     RestoreExpansion(view, saved.get());
     saved.reset();
+    s.cursor = MendCursor(*view, RowOfEntry(*view, entry));
     if (view->maxTopRow == 0) view->topRow = 0;
-    PaintIndex(view, true);
+    Paint(s);
     UpdateScrollBar(s);
 }
 
@@ -95,7 +192,7 @@ std::intptr_t ChooseSectionProc(platform::WindowId dialog, unsigned message, std
             Resize(s, static_cast<int>(value & 0xFFFF), static_cast<int>((value >> 16) & 0xFFFF));
             return 0;
         case platform::msg::kPaint:
-            PaintIndex(s.view.get(), true);
+            Paint(s);
             return 0;
         case platform::msg::kActivate:
             if ((value & 0xFFFF) == 1 && s.request && s.request->onActivate) s.request->onActivate();
@@ -105,14 +202,7 @@ std::intptr_t ChooseSectionProc(platform::WindowId dialog, unsigned message, std
             s.surface = nullptr;
             return 0;
         case platform::msg::kKeyDown:
-            // The page keys move by one row, as the arrows do; only the scroll bar pages.
-            switch (value) {
-                case platform::key::kPageUp:
-                case platform::key::kUp: Scroll(s, -1); return 0;
-                case platform::key::kPageDown:
-                case platform::key::kDown: Scroll(s, 1); return 0;
-                default: return 1;
-            }
+            return Key(s, value);
         case platform::msg::kVScroll: {
             if (!s.view) return 1;
             const int thumb = static_cast<std::int16_t>((value >> 16) & 0xFFFF);
@@ -132,13 +222,19 @@ std::intptr_t ChooseSectionProc(platform::WindowId dialog, unsigned message, std
         case platform::msg::kPenDown: {
             const int x = static_cast<int>(extra & 0xFFFF);
             const int y = static_cast<int>((extra >> 16) & 0xFFFF);
+            // The row is read before the tap, which may toggle what lies under it.
+            const int row = s.view ? RowAtY(*s.view, y) : kNoCursor;
             const std::int32_t hit = HitTestIndex(s.view.get(), x, y);
             if (hit > 0) {
                 s.result = static_cast<std::uint16_t>(hit);
                 Dialogs().End(dialog, kOk);
-            } else if (hit < 0) {
-                UpdateScrollBar(s);  // a group was toggled, or no row was there
+                return 0;
             }
+            if (s.view && hit != kNoRow && row != kNoCursor) {
+                s.cursor = EntryStart(*s.view, row);
+                Paint(s);
+            }
+            if (hit < 0) UpdateScrollBar(s);  // a group was toggled, or no row was there
             return 0;
         }
         default:

@@ -1,8 +1,12 @@
 // The Choose Section dialog: the table of contents, with the bookmark group in front, in an
 // index tree view that fills the dialog's client area, opened down to the current article.
-// The user scrolls (its own scroll bar, the arrow and page keys, on the desktop the mouse
-// wheel), expands and collapses groups, and picks an article with a tap on its title; OK
-// keeps the current article and Cancel (Escape on the desktop) chooses nothing.
+// The user scrolls (its own scroll bar, on the desktop the mouse wheel), expands and collapses
+// groups, and picks an article with a tap on its title; OK keeps the current article and
+// Cancel (Escape on the desktop) chooses nothing. From the keyboard: a cursor that starts on the
+// current article's entry (index/section_cursor.h); the arrow, page, Home and End keys move it
+// and the view follows it; Enter opens its link or toggles its group; Left and Right go into
+// and out of the tree as in any right-to-left tree view. A press on a row moves the cursor
+// there.
 //
 // The dialog never reaches the reader's state: the shell hands it the article, the fonts, the
 // letter settings and the way to load the index with the bookmarks in front.
@@ -42,6 +46,7 @@ struct ChooseSectionState {
     platform::Surface* surface = nullptr;  // the dialog's kept surface; the platform's
     Rect client;                           // the client area less the scroll bar's width
     IndexViewPtr view;
+    int cursor = -1;  // the keyboard cursor: the first table row of an entry; -1 for none
     const FontSpec* fontSpec = nullptr;
     const ChooseSectionRequest* request = nullptr;  // while the dialog runs
 };

@@ -69,6 +69,8 @@ public:
     // Places a control anew, in the dialog's client pixels, and redraws it.
     virtual void MoveItem(WindowId control, const Rect& rect) = 0;
     virtual void FocusItem(WindowId control) = 0;
+    // A tip that says what a control is for, shown when the pointer rests on it.
+    virtual void SetItemTip(WindowId control, const std::u16string& text) = 0;
 
     // List boxes keep their entries in the order they are added; at most one is selected.
     virtual void ListClear(WindowId list) = 0;
@@ -101,7 +103,8 @@ public:
     // the client area (the part above the OK button row); what the handler draws on it shows.
     // From then on the handler gets kSize with the area's size when the dialog is shown and
     // whenever the area changes size, kPaint when it must be shown again, kPenDown for a press
-    // in it (in its pixels), kKeyDown for the arrow, page, Home and End keys, and kVScroll from
+    // in it (in its pixels), kKeyDown for the arrow, page, Home, End and Enter keys (an Enter
+    // the handler leaves, answering non-zero, is OK), and kVScroll from
     // the dialog's scroll bar (on the desktop also from the mouse wheel: one line code per
     // line the desktop scrolls). nullptr when the dialog is not running.
     virtual Surface* ClientSurface(WindowId dialog) = 0;

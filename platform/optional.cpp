@@ -15,6 +15,12 @@ std::optional<std::vector<FontFamily>> InstalledFontFamilies() {
     return families->Installed();
 }
 
+std::optional<std::u16string> FontFaceInUse(const std::u16string& face) {
+    FontFamilies* families = Current().fontFamilies;
+    if (!families) return std::nullopt;
+    return families->Resolve(face);
+}
+
 InstanceClaim ClaimInstance(const std::string& name, void (*onSecondStart)()) {
     SingleInstance* instance = Current().instance;
     if (!instance) return InstanceClaim::kNoLock;

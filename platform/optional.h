@@ -30,5 +30,8 @@ Clipboard& ClipboardOrNone();
 bool HasClipboard();
 // The desktop's font families, in its own order; nullopt when there is no font families role.
 std::optional<std::vector<FontFamily>> InstalledFontFamilies();
+// The family a requested face is drawn in (for an empty face, the default one); nullopt when
+// there is no font families role.
+std::optional<std::u16string> FontFaceInUse(const std::u16string& face);
 
 }  // namespace vaelo::platform

@@ -372,6 +372,15 @@ void HeadlessDialogs::FocusItem(WindowId control) {
             if (c.window == control) run.focus = c.id;
 }
 
+void HeadlessDialogs::SetItemTip(WindowId control, const std::u16string& text) {
+    if (Control* c = FindControl(control)) c->tip = text;
+}
+
+std::u16string HeadlessDialogs::ItemTip(WindowId control) {
+    Control* c = FindControl(control);
+    return c ? c->tip : std::u16string();
+}
+
 void HeadlessDialogs::ListClear(WindowId list) {
     if (Control* c = FindControl(list)) {
         c->entries.clear();

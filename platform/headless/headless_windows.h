@@ -146,6 +146,7 @@ public:
     void ReplaceItemSelection(WindowId control, const std::u16string& text) override;
     void MoveItem(WindowId control, const Rect& rect) override;
     void FocusItem(WindowId control) override;
+    void SetItemTip(WindowId control, const std::u16string& text) override;
     void ListClear(WindowId list) override;
     void ListAdd(WindowId list, const std::u16string& text) override;
     int ListCount(WindowId list) override;
@@ -183,6 +184,8 @@ public:
     void UserResizes(WindowId dialog, int width, int height);
     // The entries of a list box, and the control that has the focus (0 for none).
     std::vector<std::u16string> ListEntries(WindowId list);
+    // The tip of a control ("" for none).
+    std::u16string ItemTip(WindowId control);
     int FocusedId(WindowId dialog);
     // Dialog units to pixels: 2 pixels a unit both ways.
     static constexpr int kUnit = 2;
@@ -202,6 +205,7 @@ private:
         std::vector<std::u16string> entries;  // a list box's
         int listSelection = -1;
         bool checked = false;  // a radio button's
+        std::u16string tip;
     };
     struct Running {
         WindowProc handler = nullptr;

@@ -17,15 +17,13 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QMouseEvent>
 #include <QRegularExpression>
-#include <QResizeEvent>
-#include <QSignalBlocker>
 #include <QWheelEvent>
 #include <QScreen>
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/qt/qt_dialog_desktop.h"
 #include "platform/qt/qt_font.h"
 #include "platform/qt/qt_surface.h"
 #include "platform/qt/qt_windows.h"
@@ -63,6 +61,7 @@ struct QtDialogs::Running {
     std::unique_ptr<QtSurface> surface;
     QPointer<QScrollBar> bar;
     bool barShown = false;
+    std::unique_ptr<FollowOwner> follow;  // keeps the dialog over its owner while it runs
 };
 
 namespace {
@@ -205,9 +204,13 @@ class QtDialogs::EditWidget final : public QLineEdit {
 
 namespace {
 
-// The keys a client area hears, as the program's key codes; 0 for the others.
-unsigned ClientKey(int qtKey) {
-    switch (qtKey) {
+// The keys a client area hears, as the program's key codes; 0 for the others. The keypad's
+// arrows and Enter come with the keypad bit, which is no modifier the user pressed.
+unsigned ClientKey(const QKeyEvent& event) {
+    if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return 0;
+    switch (event.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return key::kEnter;
         case Qt::Key_PageUp: return key::kPageUp;
         case Qt::Key_PageDown: return key::kPageDown;
         case Qt::Key_End: return key::kEnd;
@@ -230,7 +233,8 @@ class QtDialogs::ClientArea final : public QWidget {
     ClientArea(QtDialogs& owner, WindowId dialog, QWidget* parent)
         : QWidget(parent), owner_(owner), dialog_(dialog) {
         setAttribute(Qt::WA_OpaquePaintEvent);
-        setFocusPolicy(Qt::NoFocus);
+        // The area takes the keys: the handler's keyboard cursor lives in it.
+        setFocusPolicy(Qt::StrongFocus);
     }
 
   protected:
@@ -248,6 +252,16 @@ class QtDialogs::ClientArea final : public QWidget {
         if (event->button() != Qt::LeftButton) return;
         const QPoint p = event->position().toPoint();
         owner_.Call(dialog_, msg::kPenDown, 0, PackPoint(p.x(), p.y()));
+        owner_.AfterPress(dialog_, event->globalPosition());
+    }
+    // A double click acts once, by its first press: its second is no second tap.
+    void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+    void keyPressEvent(QKeyEvent* event) override {
+        const unsigned code = ClientKey(*event);
+        if (code == 0) return QWidget::keyPressEvent(event);  // Escape and the rest: the dialog's
+        // Enter the handler leaves is OK, as everywhere in a dialog.
+        if (owner_.Call(dialog_, msg::kKeyDown, code, 0) != 0 && code == key::kEnter)
+            owner_.Call(dialog_, msg::kCommand, 1, 0);
     }
     void wheelEvent(QWheelEvent* event) override {
         // Whole steps of 120; a touchpad's small deltas add up to one.
@@ -288,6 +302,7 @@ class QtDialogs::DialogWidget final : public QDialog {
         if (event->button() == Qt::LeftButton) {
             const QPoint p = event->position().toPoint();
             owner_.Call(id, msg::kPenDown, 0, PackPoint(p.x(), p.y()));
+            owner_.AfterPress(id, event->globalPosition());
         }
         QDialog::mousePressEvent(event);
     }
@@ -300,8 +315,8 @@ class QtDialogs::DialogWidget final : public QDialog {
 
     void keyPressEvent(QKeyEvent* event) override {
         auto it = owner_.running_.find(id);
-        if (it != owner_.running_.end() && it->second->area && event->modifiers() == Qt::NoModifier) {
-            if (const unsigned code = ClientKey(event->key())) {
+        if (it != owner_.running_.end() && it->second->area) {
+            if (const unsigned code = ClientKey(*event); code != 0 && code != key::kEnter) {
                 owner_.Call(id, msg::kKeyDown, code, 0);
                 return;
             }
@@ -435,6 +450,8 @@ void QtDialogs::Build(Running& run, const DialogTemplate& tmpl, QWidget* owner) 
                     option.setTextDirection(Qt::LeftToRight);
                     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
                     edit->document()->setDefaultTextOption(option);
+                    // Tab goes on to the next control, as from every other control.
+                    edit->setTabChangesFocus(true);
                     c.widget = edit;
                 } else {
                     auto* edit = new EditWidget(*this, c, &dialog);
@@ -474,8 +491,9 @@ void QtDialogs::Build(Running& run, const DialogTemplate& tmpl, QWidget* owner) 
             }
         }
         if (source.kind != ControlKind::Picture) c.widget->setGeometry(rect);
+        // Radio buttons too: a desktop dialog is worked from the keyboard alone.
         const bool tabStop = source.Has("tabstop") || source.kind == ControlKind::Edit ||
-                             source.kind == ControlKind::ListBox;
+                             source.kind == ControlKind::ListBox || source.kind == ControlKind::RadioButton;
         c.widget->setFocusPolicy(
             tabStop ? Qt::StrongFocus
                     : (source.kind == ControlKind::Button ? Qt::ClickFocus : Qt::NoFocus));
@@ -507,8 +525,13 @@ void QtDialogs::Build(Running& run, const DialogTemplate& tmpl, QWidget* owner) 
     run.sizable = tmpl.Has("sizable");
     if (run.sizable) {
         dialog.setSizeGripEnabled(true);
-        dialog.setMinimumSize(width / 2, height / 2);
-        dialog.resize(width, height);
+        // The template's size is the least that shows every control whole, and the button
+        // row must fit across.
+        int buttons = 2 * run.margin;
+        for (QPushButton* b : {run.okButton.data(), run.cancelButton.data()})
+            if (b) buttons += b->sizeHint().width() + run.margin;
+        dialog.setMinimumSize(std::max(width, buttons), height);
+        dialog.resize(std::max(width, buttons), height);
     } else {
         dialog.setFixedSize(width, height);
     }
@@ -544,6 +567,7 @@ int QtDialogs::RunModal(std::uint16_t templateId, WindowId owner, WindowProc han
     Build(run, *tmpl, ownerWidget);
 
     run.owner = ownerWidget;
+    if (ownerWidget) run.follow = std::make_unique<FollowOwner>(*ownerWidget, *run.dialog);
     Call(id, msg::kInitDialog, 0, parameter);
     run.opened = true;
     Arrange(run);
@@ -555,11 +579,21 @@ int QtDialogs::RunModal(std::uint16_t templateId, WindowId owner, WindowProc han
     // Controls and surfaces go before the widgets they belong to.
     std::unique_ptr<Running> done = std::move(running_[id]);
     running_.erase(id);
+    done->follow.reset();
     done->controls.clear();
     delete done->dialog.data();
     done->surface.reset();
     windows_.PresentAll();
     return code;
+}
+
+void QtDialogs::AfterPress(WindowId dialog, QPointF global) {
+    auto it = running_.find(dialog);
+    if (it != running_.end() && it->second->ended) ClickAfterEnd::Instance().Arm(global);
+}
+
+void QtDialogs::SetItemTip(WindowId control, const std::u16string& text) {
+    if (Control* c = FindControl(control)) c->widget->setToolTip(QString::fromStdU16String(text));
 }
 
 void QtDialogs::End(WindowId dialog, int code) {
@@ -849,6 +883,11 @@ Surface* QtDialogs::ClientSurface(WindowId dialog) {
     DialogWidget& widget = *run.dialog;
     run.area = new ClientArea(*this, dialog, &widget);
     run.bar = new QScrollBar(Qt::Vertical, &widget);
+    // The keys belong to the area, where the handler keeps its cursor: the buttons are for the
+    // mouse, and a button with the focus would take the arrows. Escape is still Cancel.
+    for (QPushButton* b : {run.okButton.data(), run.cancelButton.data()})
+        if (b) b->setFocusPolicy(Qt::NoFocus);
+    run.area->setFocus(Qt::OtherFocusReason);
     run.bar->setFocusPolicy(Qt::NoFocus);
     run.bar->hide();
     QObject::connect(run.bar, &QAbstractSlider::actionTriggered, run.bar,

@@ -32,9 +32,18 @@
 //      beside OK. MoveItem, FocusItem.
 //  [X] kDestroy to the handler once the dialog has ended, before its widgets go.
 //  [X] A client area the handler draws (ClientSurface): a kept QtSurface shown in a widget above
-//      the OK button row; kSize, kPaint, kPenDown (left button), kKeyDown for the arrow, page,
-//      Home and End keys, the mouse wheel as kVScroll line codes (the desktop's lines per
-//      step). Such a dialog opens at least as large as its owner and can be resized.
+//      the OK button row; kSize, kPaint, kPenDown (left button; a double click is one press),
+//      kKeyDown for the arrow, page, Home, End and Enter keys, the keypad's included, the mouse
+//      wheel as kVScroll line codes (the desktop's lines per step). The area has the keys; the
+//      OK and Cancel buttons never take the focus. Such a dialog opens at least as large as its
+//      owner and can be resized.
+//  [X] A dialog moves with its owner, and a press that ends it takes the rest of its double
+//      click along (qt_dialog_desktop.h). A sizable dialog shrinks no smaller than its template.
+//  [ ] A frame without minimise and maximise boxes on every window manager: the dialog asks
+//      for caption and close box only (Motif hints), which a manager may overrule (openbox
+//      offers minimise on every dialog and maximise on every resizable window).
+//  [X] Tool tips on controls (SetItemTip). Multi-line edits and radio buttons are tab stops;
+//      Tab leaves a multi-line edit.
 //  [X] The dialog's own vertical scroll bar (SetScrollBar): every action as its kVScroll code;
 //      a drag sends the thumb's position (code 5), its release code 4, then code 8.
 //  [ ] Underlined fonts: Surface::CreateFont has no underline, so SetItemFont cannot give one.
@@ -42,6 +51,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointF>
 #include <QPointer>
 #include <QScrollBar>
 #include <map>
@@ -81,6 +91,7 @@ class QtDialogs final : public Dialogs {
     void ReplaceItemSelection(WindowId control, const std::u16string& text) override;
     void MoveItem(WindowId control, const Rect& rect) override;
     void FocusItem(WindowId control) override;
+    void SetItemTip(WindowId control, const std::u16string& text) override;
     void ListClear(WindowId list) override;
     void ListAdd(WindowId list, const std::u16string& text) override;
     int ListCount(WindowId list) override;
@@ -123,6 +134,9 @@ class QtDialogs final : public Dialogs {
     // places a client area the handler draws.
     void Arrange(Running& run);
     void ScrollAction(WindowId dialog, int action);
+    // After the handler had a press: a press that ended the dialog keeps the rest of its
+    // double click from the window under it.
+    void AfterPress(WindowId dialog, QPointF global);
 
     QtWindows& windows_;
     std::map<WindowId, std::unique_ptr<Running>> running_;

@@ -44,7 +44,8 @@ TEST_F(FontChoiceTest, AFirstStartAsksForAFaceAndTheSettingsKeepIt) {
         EXPECT_EQ(Dialogs().ListEntries(ItemOf(dialog, kFaceList)),
                   (std::vector<std::u16string>{u"Headless David", u"Headless Hebrew", u"headless mono",
                                                u"Headless Sans", u"Headless Serif"}));
-        EXPECT_EQ(Dialogs().ListSelection(ItemOf(dialog, kFaceList)), -1);
+        // The face the reader draws in without a stored one is the one selected.
+        EXPECT_EQ(Dialogs().ListSelection(ItemOf(dialog, kFaceList)), Index(dialog, kFaceList, u"Headless Hebrew"));
         EXPECT_EQ(Dialogs().ListCount(ItemOf(dialog, kSizeList)), 14);
         EXPECT_EQ(Dialogs().FocusedId(dialog), kFaceList);
         EXPECT_EQ(Checked(dialog), kBase1488Button);
@@ -65,19 +66,19 @@ TEST_F(FontChoiceTest, AFirstStartAsksForAFaceAndTheSettingsKeepIt) {
     EXPECT_EQ(Stored("FontAsciiBase"), SettingValue::Number(1488));
 }
 
-TEST_F(FontChoiceTest, CancelledAtTheFirstStartNothingIsStoredAndTheNextStartAsksAgain) {
+TEST_F(FontChoiceTest, CancelledAtTheFirstStartTheFaceInUseIsStoredAndTheNextStartDoesNotAsk) {
     Store("FontAsciiBase", SettingValue::Number(0));
     int openings = 0;
     Dialogs().AddScript([&](platform::WindowId dialog) {
         ++openings;
-        Dialogs().UserSelects(dialog, kFaceList, 1);
+        Dialogs().UserSelects(dialog, kFaceList, 0);  // a pick Cancel does not take
         Dialogs().Command(dialog, 2);
     });
     Start();
-    EXPECT_FALSE(Reader().fontSpec.HasFace());
+    EXPECT_EQ(std::u16string(Reader().fontSpec.faceName), u"Headless Hebrew");
     EXPECT_EQ(Reader().mainView->fontSpec.fontAsciiBase, 1488);  // the base fix stands
     Command(command::kExit);
-    EXPECT_FALSE(Stored("FontName"));
+    EXPECT_EQ(Stored("FontName"), SettingValue::String(u"Headless Hebrew"));
     ResetReader();
     Dialogs().AddScript([&](platform::WindowId dialog) {
         ++openings;
@@ -85,7 +86,7 @@ TEST_F(FontChoiceTest, CancelledAtTheFirstStartNothingIsStoredAndTheNextStartAsk
     });
     platform_.instance.Release();
     Start();
-    EXPECT_EQ(openings, 2);
+    EXPECT_EQ(openings, 1);
 }
 
 TEST_F(FontChoiceTest, ChooseFontShowsTheStoredChoiceAndOkRefontsBothPanesInPlace) {

@@ -1,6 +1,7 @@
 // The first start on Qt, off screen, as the vaelo program runs it: the built-in book, the
 // settings file in an empty settings folder, the desktop's own font families. Choose Font
-// opens by itself; Down, then Enter stores the face; Choose Font again changes face and size.
+// opens by itself on the face in use; Down, then Enter stores the face under it; Choose Font
+// again changes face and size.
 // The pictures go to the build folder: the dialog at its start size, the page in the default
 // face, and the page after each change.
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ TEST(FontChoiceOnQt, AFirstStartAsksForAFaceAndTheSettingsFileKeepsIt) {
     setenv("XDG_RUNTIME_DIR", config.c_str(), 1);
     testing::QtTestApp();
 
-    QString caption, firstFace, picked;
+    QString caption, belowInUse, picked;
     bool listHadFocus = false;
     bool sampleInStringOrder = false;
     std::u16string storedAfterFirst;
@@ -73,7 +74,9 @@ TEST(FontChoiceOnQt, AFirstStartAsksForAFaceAndTheSettingsFileKeepsIt) {
             mainWidget()->grab().save(QString::fromStdString(OutputPath("qt_font_page_default.png")));
             QWidget* focus = dialog->focusWidget();
             listHadFocus = focus == ListIn(dialog, 0);
-            firstFace = ListIn(dialog, 0)->item(0)->text();
+            // The face in use is selected; Down picks the one under it.
+            QListWidget* faces = ListIn(dialog, 0);
+            belowInUse = faces->item(std::min(faces->currentRow() + 1, faces->count() - 1))->text();
             // The sample runs from the last letter down to the first, shown in string order: the
             // last letter leftmost, so a reader going right to left meets the first letter first.
             if (auto* sample = dialog->findChild<QTextEdit*>()) {
@@ -117,7 +120,7 @@ TEST(FontChoiceOnQt, AFirstStartAsksForAFaceAndTheSettingsFileKeepsIt) {
     EXPECT_EQ(caption, QStringLiteral("Choose Font"));
     EXPECT_TRUE(listHadFocus);
     EXPECT_TRUE(sampleInStringOrder);
-    EXPECT_EQ(QString::fromStdU16String(storedAfterFirst), firstFace);  // Down selected the first face
+    EXPECT_EQ(QString::fromStdU16String(storedAfterFirst), belowInUse);
     // After the exit the file holds the last choice.
     platform::FileSettingsStore file(platform::FileSettingsStore::DefaultPath());
     EXPECT_EQ(file.Read(kProgramKey, "FontName"), platform::SettingValue::String(picked.toStdU16String()));

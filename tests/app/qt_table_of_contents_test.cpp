@@ -218,5 +218,69 @@ TEST_F(TableOfContentsOnQt, SecondStartEscapeBookmarkAndTap) {
     platform::Install(before);  // the roles of this test's locals go with them
 }
 
+// From the keyboard alone: with article 201 current, Ctrl+D opens Choose Section on its entry,
+// Up moves the cursor to the page before it and Enter opens that page.
+TEST_F(TableOfContentsOnQt, CtrlDUpEnterOpensThePageBefore) {
+    const std::string settingsPath = (dir / "settings").string();
+    {
+        platform::FileSettingsStore before(settingsPath);
+        before.Write(kProgramKey, "Lesson", platform::SettingValue::Number(201));
+        before.Write(kProgramKey, "FontName", platform::SettingValue::String(u"DejaVu Sans"));
+        before.Commit();
+    }
+    platform::headless::HeadlessPlatform headless;
+    platform::ContainerResources resources(*platform::ResourceContainer::View(BuiltinResources(), nullptr));
+    platform::FileSettingsStore settings(settingsPath);
+    platform::qt::QtSystem system;
+    platform::Services s = platform::Current();
+    s.resources = &resources;
+    s.settings = &settings;
+    s.system = &system;
+    const platform::Services before = platform::Install(s);
+    platform::qt::QtDesktop desktop;
+    platform::Services unlocked = platform::Current();
+    unlocked.instance = nullptr;
+    const platform::Services locked = platform::Install(unlocked);
+
+    auto typeTo = [](QWidget* window, Qt::Key key) {
+        QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, key);
+    };
+    bool opened = false;
+    int lessonAfter = 0;
+    // The key arrives through the desktop's queue, so the steps wait for what it brings about.
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog && !opened) {
+            opened = true;
+            typeTo(dialog, Qt::Key_Up);
+            typeTo(dialog, Qt::Key_Return);
+        } else if (!dialog && opened) {
+            watch.stop();
+            lessonAfter = Reader().lesson;
+            desktop.windows.Widget(Reader().mainWindow)->close();
+        }
+    });
+    QTimer::singleShot(0, [&] {
+        QWidget* main = desktop.windows.Widget(Reader().mainWindow);
+        main->activateWindow();
+        PumpUntil([&] { return desktop.windows.IsForeground(Reader().mainWindow); });
+        watch.start();
+        // Through the window, as the desktop delivers it: the menu's shortcuts see it first.
+        QTest::keyClick(main->windowHandle(), Qt::Key_D, Qt::ControlModifier);
+    });
+    QTimer::singleShot(10000, [&] {  // a dialog that never came ends the run
+        if (!opened) desktop.windows.Widget(Reader().mainWindow)->close();
+    });
+    EXPECT_EQ(RunReader({}), 0);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(lessonAfter, 199);
+    platform::Install(locked);
+    ResetReader();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    platform::Install(before);
+}
+
 }  // namespace
 }  // namespace vaelo

@@ -206,6 +206,22 @@ TEST(FontDialog, CancelKeepsTheSpecApartFromTheBaseFix) {
     EXPECT_EQ(choice.families.Count(), 0);
 }
 
+// Without a stored face the reader draws in the face in use: opening writes it in and selects
+// it, so Cancel keeps it as it keeps the base fix; a stored face is never replaced.
+TEST(FontDialog, OpeningGivesAMissingFaceTheFaceInUse) {
+    FontSpec spec = Spec(u"", 0, 0);
+    FontChoice choice;
+    OpenFontChoice(choice, spec, Families(), u"Headless Hebrew");
+    EXPECT_EQ(choice.faceSelection, IndexOf(choice, u"Headless Hebrew"));
+    EXPECT_EQ(CancelFontChoice(choice), 2);
+    EXPECT_EQ(spec, Spec(u"Headless Hebrew", 0, 1488));
+
+    FontSpec stored = Spec(u"Headless Serif", 0, 1488);
+    OpenFontChoice(choice, stored, Families(), u"Headless Hebrew");
+    EXPECT_EQ(choice.faceSelection, IndexOf(choice, u"Headless Serif"));
+    EXPECT_EQ(Face(stored), u"Headless Serif");
+}
+
 TEST(FontDialog, FamiliesComeInBlocksAndStopWhenNoBlockCanBeHad) {
     platform::headless::HeadlessPlatform p;
     std::vector<platform::FontFamily> many;

@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
-#include <sstream>
-
 #include "bookmarks/bookmark_group.h"
+#include "tests/index/choose_section_resources.h"
 #include "tests/index/index_fixture.h"
 
 namespace vaelo::index::testing {
@@ -19,27 +16,9 @@ namespace msg = platform::msg;
 constexpr int kSide = 320;
 constexpr int kBar = 13;
 
-// The tree of the view tests with the bookmark group in front: article 6 bookmarked.
-const std::vector<Rec> kMerged = {
-    {kBookmarkGroupKey, VE, 1, "abcd"}, {0x4006, 0x81, 2, "ff"},
-    {0x8001, VE, 1, "aa"}, {0x4002, V, 2, "bb"},  {0xC003, V, 2, "cc"}, {0x4004, H, 3, "dd"},
-    {0x8005, HE, 3, "ee"}, {0x4006, H, 4, "ff"},  {0x8007, V, 1, "gg"}, {0x4008, H, 2, "hh"},
-};
-
-// The program's own template 118.
-platform::ResourceContainer DialogResources() {
-    std::ifstream in(std::string(VAELO_SOURCE_DIR) + "/resources/ui/dialog118.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string t = text.str();
-    std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::uint8_t>> r;
-    r[{static_cast<std::uint16_t>(platform::ResourceType::Dialog), kChooseSectionTemplate}] = {t.begin(), t.end()};
-    return *platform::ResourceContainer::Own(platform::WriteResourceContainer(r), nullptr);
-}
-
 class ChooseSectionTest : public IndexViewTest {
   protected:
-    void SetUp() override { platform.SetResources(DialogResources()); }
+    void SetUp() override { platform.SetResources(ChooseSectionResources()); }
 
     ChooseSectionRequest Request(std::uint16_t article, std::vector<Rec> list = kMerged) {
         ChooseSectionRequest r;
@@ -73,9 +52,10 @@ TEST_F(ChooseSectionTest, OpensRevealedAndTakesTheWholeWidthAtTheFirstSize) {
         // the opening lays the view out again at the full width, keeping the reveal.
         EXPECT_EQ(ChooseSection().client, (Rect{0, 0, kSide - kBar, kSide}));
         EXPECT_EQ(View().width, kSide);
-        // Group 5, shown by the reveal with a plus box, starts expanded in the list: the
-        // re-layout brings that bit back, as it does for every entry.
-        EXPECT_EQ(State(View()), "8877+ 4006 8001+ 4002 C003 4004 8005+ - 8007 -");
+        // Group 3, which 4004 lies under, is opened for the cursor; group 5, shown by the
+        // reveal, starts expanded in the list: the re-layout brings that bit back, as it does
+        // for every entry.
+        EXPECT_EQ(State(View()), "8877+ 4006 8001+ 4002 C003+ 4004 8005+ - 8007 -");
         EXPECT_EQ(platform.dialogs.ScrollBar(d), (std::pair<int, int>{0, 0}));
     });
     EXPECT_TRUE(ran);
@@ -114,7 +94,7 @@ TEST_F(ChooseSectionTest, AGroupTapTogglesAndTheScrollBarFollows) {
     });
 }
 
-TEST_F(ChooseSectionTest, ScrollCodesAndKeys) {
+TEST_F(ChooseSectionTest, ScrollCodes) {
     std::vector<Rec> rows(20, Rec{0x4001, V, 1, "ab"});
     Run(Request(0, rows), [&](WindowId d) {
         Send(d, msg::kSize, platform::PackSize(kSide, 60));  // five rows: maxTopRow 15
@@ -140,18 +120,92 @@ TEST_F(ChooseSectionTest, ScrollCodesAndKeys) {
             {msg::kVScroll, vscroll(platform::scroll::kThumbTrack, -3), 0},
             {msg::kVScroll, vscroll(platform::scroll::kBottom), 1},
             {msg::kVScroll, vscroll(platform::scroll::kTop), 0},
-            {msg::kKeyDown, platform::key::kDown, 1},
-            {msg::kKeyDown, platform::key::kPageDown, 2},  // the page keys move one row
-            {msg::kKeyDown, platform::key::kPageUp, 1},
-            {msg::kKeyDown, platform::key::kUp, 0},
-            {msg::kKeyDown, platform::key::kUp, 0},
         };
         for (const Step& s : steps) {
             Send(d, s.message, s.value);
             EXPECT_EQ(View().topRow, s.topRow) << s.message << " " << (s.value & 0xFFFF);
             EXPECT_EQ(platform.dialogs.ScrollBar(d), (std::pair<int, int>{15, s.topRow}));
         }
-        EXPECT_EQ(Send(d, msg::kKeyDown, platform::key::kLeft), 1);
+        Send(d, msg::kCommand, 2);
+    });
+}
+
+// The keyboard cursor. Rows of kMerged: 0 bookmark group, 1 bookmark 6, 2 group 1 (open),
+// 3 link 2, 4 group-and-link 3 (closed; under it 4004 and 8005), 5..7 hidden, 8 group 7
+// (closed; under it 4008).
+TEST_F(ChooseSectionTest, TheKeyboardCursorMovesOverTheShownEntries) {
+    using namespace platform::key;
+    struct Case {
+        const char* keys;
+        std::vector<unsigned> press;
+        int cursor;           // the cursor's row afterwards
+        std::uint16_t result;  // what the dialog returns (0: still open, then closed)
+        const char* state = nullptr;
+    };
+    const Case cases[] = {
+        {"none: on the current article's entry", {}, 1, 0},
+        {"Up, Up stops at the top", {kUp, kUp}, 0, 0},
+        {"Down skips hidden rows", {kDown, kDown, kDown, kDown}, 8, 0},
+        {"End, Home", {kEnd, kHome}, 0, 0},
+        {"Enter on a link opens it", {kDown, kDown, kEnter}, 3, 2},
+        {"Enter on a group-and-link opens the link", {kEnd, kUp, kEnter}, 4, 3},
+        {"Enter on a group toggles it", {kDown, kEnter}, 2, 0, "8877+ 4006 8001 - - - - - 8007 -"},
+        {"Right closes an open group", {kDown, kRight}, 2, 0, "8877+ 4006 8001 - - - - - 8007 -"},
+        {"Right on a link goes to its group", {kDown, kDown, kRight}, 2, 0},
+        {"Right on a closed group goes to its group", {kEnd, kUp, kRight}, 2, 0},
+        {"Left on a link does nothing", {kDown, kDown, kLeft}, 3, 0},
+        {"Left opens a closed group", {kEnd, kLeft}, 8, 0, "8877+ 4006 8001+ 4002 C003 - - - 8007+ 4008"},
+        {"Left, Left goes into it", {kEnd, kUp, kLeft, kLeft, kEnter}, 5, 4},
+    };
+    for (const Case& c : cases) {
+        int cursor = -2;
+        std::string state;
+        const std::uint16_t result = Run(Request(6), [&](WindowId d) {
+            for (unsigned key : c.press) EXPECT_EQ(Send(d, msg::kKeyDown, key), 0) << c.keys;
+            cursor = ChooseSection().cursor;
+            if (ChooseSection().view) state = State(View());
+            // A dialog still open is closed as a user closes it: it returns 0.
+        });
+        EXPECT_EQ(cursor, c.cursor) << c.keys;
+        EXPECT_EQ(result, c.result) << c.keys;
+        if (c.state) {
+            EXPECT_EQ(state, c.state) << c.keys;
+        }
+    }
+    // Keys the cursor does not use are left to the platform.
+    Run(Request(6), [&](WindowId d) {
+        EXPECT_EQ(Send(d, msg::kKeyDown, kPlus), 1);
+        Send(d, msg::kCommand, 2);
+    });
+}
+
+// The page keys move by a page and the view follows the cursor; a title that takes two rows
+// is one entry; a resize keeps the cursor on its entry.
+TEST_F(ChooseSectionTest, TheViewFollowsTheCursor) {
+    using namespace platform::key;
+    std::vector<Rec> rows(20, Rec{0x4001, V, 1, "ab"});
+    rows[2].title = "cc dd ee ff gg hh";  // two rows at a width of 80
+    Run(Request(0, rows), [&](WindowId d) {
+        Send(d, msg::kSize, platform::PackSize(80, 60));  // five rows
+        struct Step {
+            unsigned key;
+            int cursor, topRow;
+        };
+        const Step steps[] = {
+            {kDown, 1, 0}, {kDown, 2, 0}, {kDown, 4, 0},  // rows 2 and 3 are one title
+            {kPageDown, 9, 5}, {kPageDown, 14, 10}, {kEnd, 20, 16}, {kPageUp, 15, 15},
+            {kUp, 14, 14}, {kHome, 0, 0},
+        };
+        for (const Step& s : steps) {
+            Send(d, msg::kKeyDown, s.key);
+            EXPECT_EQ(ChooseSection().cursor, s.cursor) << s.key;
+            EXPECT_EQ(View().topRow, s.topRow) << s.key;
+            EXPECT_EQ(platform.dialogs.ScrollBar(d), (std::pair<int, int>{View().maxTopRow, s.topRow}));
+        }
+        Send(d, msg::kKeyDown, kDown);
+        Send(d, msg::kKeyDown, kDown);
+        Send(d, msg::kSize, platform::PackSize(kSide, 60));  // one row each: the title at row 2
+        EXPECT_EQ(ChooseSection().cursor, 2);
         Send(d, msg::kCommand, 2);
     });
 }

@@ -46,6 +46,13 @@ constexpr std::uint8_t VE = kFlagVisible | kFlagExpanded | kStylePlain;  // visi
 constexpr std::uint8_t H = kStylePlain;                                 // hidden
 constexpr std::uint8_t HE = kFlagExpanded | kStylePlain;                // hidden, expanded
 
+// The tree of the view tests with the bookmark group in front: article 6 bookmarked.
+inline const std::vector<Rec> kMerged = {
+    {kBookmarkGroupKey, VE, 1, "abcd"}, {0x4006, 0x81, 2, "ff"},
+    {0x8001, VE, 1, "aa"}, {0x4002, V, 2, "bb"},  {0xC003, V, 2, "cc"}, {0x4004, H, 3, "dd"},
+    {0x8005, HE, 3, "ee"}, {0x4006, H, 4, "ff"},  {0x8007, V, 1, "gg"}, {0x4008, H, 2, "hh"},
+};
+
 inline IndexIcons TestIcons() {
     IndexIcons icons;
     for (auto& b : icons.bitmaps) b = platform::SmallBitmap{};

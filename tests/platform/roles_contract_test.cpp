@@ -246,6 +246,8 @@ public:
     HeadlessBackend() { platform_.SetResources(Resources()); }
     void UserSelects(WindowId dialog, int list, int index) { platform_.dialogs.UserSelects(dialog, list, index); }
     void UserClicksRadio(WindowId dialog, int id) { platform_.dialogs.UserClicksRadio(dialog, id); }
+    // The tip a user sees resting the pointer on a control.
+    std::u16string TipOf(WindowId dialog, int id) { return platform_.dialogs.ItemTip(platform_.dialogs.Item(dialog, id)); }
     void UserResizes(WindowId dialog, int width, int height) { platform_.dialogs.UserResizes(dialog, width, height); }
     // Runs act on the dialog once it is open and its handler has had kInitDialog.
     void WhileDialogRuns(std::function<void()> act) {
@@ -296,6 +298,9 @@ public:
         auto* radio = qobject_cast<QRadioButton*>(desktop_->windows.Widget(desktop_->dialogs.Item(dialog, id)));
         ASSERT_NE(radio, nullptr);
         radio->click();
+    }
+    std::u16string TipOf(WindowId dialog, int id) {
+        return desktop_->windows.Widget(desktop_->dialogs.Item(dialog, id))->toolTip().toStdU16String();
     }
     // The client size given is the part above the OK and Cancel row.
     void UserResizes(WindowId dialog, int width, int height) {
@@ -487,6 +492,21 @@ TYPED_TEST(RolesContract, RadioButtonsTurnEachOtherOffAndTheProgramMayTurnAllOff
     EXPECT_EQ(RunDialog(kListDialog, this->owner, ListDialogHandler, 0), 2);
     EXPECT_EQ(states, (std::vector<std::pair<bool, bool>>{{true, false}, {false, true}, {true, false}, {false, false}}));
     EXPECT_EQ(CommandsSeen(), std::vector<std::uintptr_t>{kRadioB});
+}
+
+TYPED_TEST(RolesContract, AControlShowsTheTipItWasGiven) {
+    auto& backend = this->backend;
+    std::u16string before, after;
+    backend.WhileDialogRuns([&] {
+        const WindowId dialog = Saw().dialog;
+        before = backend.TipOf(dialog, kRadioA);
+        Current().dialogs->SetItemTip(Current().dialogs->Item(dialog, kRadioA), u"Letter code \u05D0");
+        after = backend.TipOf(dialog, kRadioA);
+        Current().dialogs->End(dialog, 2);
+    });
+    EXPECT_EQ(RunDialog(kListDialog, this->owner, ListDialogHandler, 0), 2);
+    EXPECT_EQ(before, u"");
+    EXPECT_EQ(after, u"Letter code \u05D0");
 }
 
 TYPED_TEST(RolesContract, ASizableDialogHearsItsSizeAndPlacesItsControls) {
