@@ -20,8 +20,8 @@ int Proportion(platform::WindowId window, unsigned id) {
     ReaderState& s = Reader();
     const std::uint32_t code = id - command::kProportionBase;
     if (!IsProportionCode(code)) return 1;
-    if (code == s.bottomSection) return 0;
-    s.bottomSection = code;
+    if (code == s.commentaryProportion) return 0;
+    s.commentaryProportion = code;
     LayoutPanes(window, ReLayoutMarker);
     RequestRepaint(window, RepaintAfterSplit);
     if (s.hasMenuBar)

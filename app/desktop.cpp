@@ -21,7 +21,7 @@ constexpr int kNotch = 120;
 
 bool BottomPaneShown() {
     const ReaderState& s = Reader();
-    return s.bottomView && s.bottomSection != 1;
+    return s.bottomView && s.commentaryProportion != 1;
 }
 
 // The pane whose band of rows holds y: the bottom pane from its red line down.

@@ -22,7 +22,7 @@ namespace {
 view::TextView* KeyView() {
     ReaderState& s = Reader();
     // A hidden bottom pane is no pane to scroll: the keys go to the main pane then.
-    if (s.activeView == s.bottomView.get() && s.bottomSection == 1) return s.mainView.get();
+    if (s.activeView == s.bottomView.get() && s.commentaryProportion == 1) return s.mainView.get();
     return s.activeView ? s.activeView : s.mainView.get();
 }
 
@@ -184,7 +184,7 @@ int SwitchArticle(platform::WindowId window, std::uint32_t article) {
     // The article is loaded before it becomes current: a reader ended while the store's box
     // about a damaged article is open saves the page the user is reading, not that one.
     const auto wanted = static_cast<std::uint16_t>(article);
-    const std::uint16_t target = (article == ReloadMarker || wanted == 0) ? s.lesson : wanted;
+    const std::uint16_t target = (article == ReloadMarker || wanted == 0) ? s.currentArticle : wanted;
     content::Document page = LoadArticleOrReport(target);
     if (!page || !s.mainView || s.shutDownDone) return 1;
     if (article != ReloadMarker) SetCurrentArticle(target);
@@ -200,7 +200,7 @@ int SwitchArticle(platform::WindowId window, std::uint32_t article) {
 }
 
 void StepArticle(platform::WindowId window, int delta) {
-    int n = Reader().lesson + delta;
+    int n = Reader().currentArticle + delta;
     if (n > content::kLastArticle) n = 1;
     if (n < 1) n = content::kLastArticle - 1;
     SwitchArticle(window, static_cast<std::uint32_t>(n));
@@ -252,7 +252,7 @@ int SetMenuCheck(platform::WindowId window, bool set, unsigned command, int stat
 
 void RefreshBookmarkCheck(platform::WindowId window, bool set) {
     ReaderState& s = Reader();
-    SetMenuCheck(window, set, command::kBookmark, IsBookmarked(s.bookmarks, s.lesson) ? 1 : 0);
+    SetMenuCheck(window, set, command::kBookmark, IsBookmarked(s.bookmarks, s.currentArticle) ? 1 : 0);
 }
 
 void SetReverseCheck(platform::WindowId window, bool set) {

@@ -10,10 +10,6 @@ namespace vaelo {
 void CreateMenuBar(platform::WindowId window) {
     ReaderState& s = Reader();
     auto& p = platform::Current();
-    if (p.system) {
-        const auto v = p.system->Version();
-        if ((v.major == 4 && v.minor >= 21) || v.major > 4) s.options.usesShellMenuBar = 1;
-    }
     platform::MenuBarSpec spec;
     spec.shellForm = s.options.usesShellMenuBar != 0;
     spec.menuId = 102;

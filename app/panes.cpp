@@ -33,23 +33,23 @@ int ReportMissing(platform::WindowId window) {
 // is open saves a page that can be shown, not the one that failed at every start.
 content::Document LoadStoredArticle(platform::WindowId window) {
     ReaderState& s = Reader();
-    const std::uint16_t stored = s.lesson;
-    const std::uint16_t storedRow = s.lastPosition, storedBottomRow = s.bottomSectionLastPosition;
-    s.lesson = content::kFirstArticle;
+    const std::uint16_t stored = s.currentArticle;
+    const std::uint16_t storedRow = s.lastPosition, storedBottomRow = s.commentaryLastRow;
+    s.currentArticle = content::kFirstArticle;
     s.lastPosition = 0;
-    s.bottomSectionLastPosition = 0;
+    s.commentaryLastRow = 0;
     int status = 0;
     content::Document page = LoadArticleOrReport(stored, &status);
     if (page) {
-        s.lesson = stored;
+        s.currentArticle = stored;
         s.lastPosition = storedRow;
-        s.bottomSectionLastPosition = storedBottomRow;
+        s.commentaryLastRow = storedBottomRow;
         return page;
     }
     if (s.shutDownDone) return {};
     if (status != content::LoadBufferError) ReportMissing(window);  // a damaged one had its own box
     if (s.shutDownDone || stored == content::kFirstArticle) return {};
-    return LoadArticleOrReport(s.lesson);
+    return LoadArticleOrReport(s.currentArticle);
 }
 
 // The letter options as the reader holds them at each use, so a change applies at once.
@@ -94,7 +94,7 @@ bool IsProportionCode(std::uint32_t code) {
 }
 
 int BottomHeight(int height) {
-    const std::uint32_t code = Reader().bottomSection;
+    const std::uint32_t code = Reader().commentaryProportion;
     const int numerator = static_cast<int>(code / 10 % 10);
     const int denominator = static_cast<int>(code % 10);
     // Only the menu's codes reach here (the start-up replaces any other), but a zero
@@ -124,7 +124,7 @@ int CreatePanes(platform::WindowId window) {
     s.bottomRect.right = pane.right;
     if (p.menus && s.hasMenuBar)
         p.menus->CheckRadio(window, command::kProportionFirst, command::kProportionLast,
-                            command::kProportionBase + s.bottomSection);
+                            command::kProportionBase + s.commentaryProportion);
     s.bottomView = view::CreateTextView(s.surface, &s.bottomRect, s.fontSpec, 100, ReaderLetters(), &s.conversion);
     if (s.bottomView) {
         s.bottomScrollBar = p.windows->CreateScrollBar(window, s.bottomRect.right, s.bottomRect.top);
@@ -141,7 +141,7 @@ int CreatePanes(platform::WindowId window) {
     if (s.bottomView) {
         LoadCommentary(window);
         if (s.shutDownDone || !s.bottomView) return 0;
-        s.bottomView->topRow = s.bottomSectionLastPosition;
+        s.bottomView->topRow = s.commentaryLastRow;
     }
     UpdateScrollBars();
     return 0;
@@ -231,7 +231,7 @@ void UpdateScrollBars() {
 
 int LoadCommentary(platform::WindowId window) {
     ReaderState& s = Reader();
-    content::Document commentary = LoadArticleOrReport(s.lesson + 1);
+    content::Document commentary = LoadArticleOrReport(s.currentArticle + 1);
     if (!commentary) return ReportMissing(window);
     if (!s.bottomView) return 0;
     view::LayoutDocument(s.bottomView.get(), std::move(commentary), true);

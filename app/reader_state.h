@@ -31,8 +31,7 @@ constexpr std::uint32_t kTapPaging = 0x80000000;
 struct DeviceOptions {
     std::uint32_t ignoreActivate = 0;
     std::uint32_t fullScreen = 0;
-    std::uint32_t allowSipInHebrewSearch = 1;
-    std::uint32_t usesShellMenuBar = 0;  // the MenuBarOnBottom value, or set from the version
+    std::uint32_t usesShellMenuBar = 0;  // the MenuBarOnBottom value
     std::uint32_t surroundingGutter = 0;
 };
 
@@ -40,13 +39,13 @@ constexpr int kSearchStringSize = 34;
 
 
 struct ReaderState {
-    std::uint16_t lesson = 0;
+    std::uint16_t currentArticle = 0;
     std::uint16_t lastPosition = 0;
     std::uint32_t flags = 0;
     FontSpec fontSpec;
     std::uint8_t searchString[kSearchStringSize] = {};
-    std::uint32_t bottomSection = 12;
-    std::uint16_t bottomSectionLastPosition = 0;
+    std::uint32_t commentaryProportion = 12;
+    std::uint16_t commentaryLastRow = 0;
     DeviceOptions options;
     BookmarkList bookmarks;
 
@@ -64,7 +63,6 @@ struct ReaderState {
     Rect bottomRect;
     Size lastClientSize;
     content::ConversionBuffer conversion;  // shared by every conversion for measuring and drawing
-    bool todaySwitch = false;              // "/today" on the command line; changes nothing
     // The three index icons, kept from start to shutdown.
     std::optional<platform::ResourceBytes> indexIcons[3];
     bool indexIconsLoaded = false;

@@ -36,7 +36,7 @@ void ShowMatch(int startArticle, search::BookMatch& match) {
     } else {
         s.activeView = s.bottomView.get();
         s.activeScrollBar = s.bottomScrollBar;
-        s.lesson = static_cast<std::uint16_t>(a - 1);
+        s.currentArticle = static_cast<std::uint16_t>(a - 1);
         if (start != a - 1 && start != a) SwitchArticle(window, ReloadMarker);
     }
     view::TextView* v = s.activeView;
@@ -67,8 +67,8 @@ int SearchAgain(platform::WindowId owner) {
     if (pattern.empty()) return 0;
     view::TextView* active = s.activeView ? s.activeView : s.mainView.get();
     search::BookSearch walk;
-    walk.startArticle = s.activeView && s.activeView == s.bottomView.get() ? s.lesson + 1 : s.lesson;
-    walk.skipCommentaries = s.bottomSection < 10;
+    walk.startArticle = s.activeView && s.activeView == s.bottomView.get() ? s.currentArticle + 1 : s.currentArticle;
+    walk.skipCommentaries = s.commentaryProportion < 10;
     if (active && active->document && active->lines) {
         walk.startDocument = &active->document;
         walk.startOffset = view::SearchStartOffset(*active);

@@ -112,7 +112,6 @@ void ReadDeviceOptions() {
     DeviceOptions& o = Reader().options;
     o.ignoreActivate = ReadNumber(kOptionsKey, "IgnoreActivate", 0);
     o.fullScreen = ReadNumber(kOptionsKey, "FullScreen", 0);
-    o.allowSipInHebrewSearch = ReadNumber(kOptionsKey, "AllowSipInHebrewSearch", 1);
     o.usesShellMenuBar = ReadNumber(kOptionsKey, "MenuBarOnBottom", 0);
     auto* system = platform::Current().system;
     o.surroundingGutter = ReadNumber(kOptionsKey, "SurroundingGutter",
@@ -145,13 +144,13 @@ void LoadSettings() {
     s.fontSpec.fontAsciiBase = static_cast<std::int32_t>(ReadNumber(kProgramKey, "FontAsciiBase", 1488));
     s.lastPosition = static_cast<std::uint16_t>(ReadNumber(kProgramKey, "LastPosition", 0));
     s.flags = ReadNumber(kProgramKey, "Flags", flags::kDefault);
-    s.lesson = static_cast<std::uint16_t>(ReadNumber(kProgramKey, "Lesson", 0));
+    s.currentArticle = static_cast<std::uint16_t>(ReadNumber(kProgramKey, "Lesson", 0));
     if (auto* resources = platform::Current().resources)
         for (int i = 0; i < 3; ++i)
             s.indexIcons[i] = resources->Find(platform::ResourceType::Bitmap, kIndexIconIds[i]);
     s.indexIconsLoaded = true;
-    s.bottomSection = ReadNumber(kProgramKey, "BottomSection", 12);
-    s.bottomSectionLastPosition =
+    s.commentaryProportion = ReadNumber(kProgramKey, "BottomSection", 12);
+    s.commentaryLastRow =
         static_cast<std::uint16_t>(ReadNumber(kProgramKey, "BottomSectionLastPosition", 0));
     LoadBookmarks(s.bookmarks);
     s.settingsLoaded = !s.shutDownDone;
@@ -160,11 +159,11 @@ void LoadSettings() {
 void SetCurrentArticle(std::uint16_t article) {
     ReaderState& s = Reader();
     if (article != 0) {
-        if (s.lesson == article) return;
-        s.lesson = article;
+        if (s.currentArticle == article) return;
+        s.currentArticle = article;
     } else {
-        if (s.lesson != 0) return;
-        s.lesson = 1;
+        if (s.currentArticle != 0) return;
+        s.currentArticle = 1;
     }
     s.lastPosition = 0;
 }
@@ -191,8 +190,8 @@ void WriteReaderState(bool toDisk) {
         WriteNumber("FontAsciiBase", static_cast<std::uint32_t>(s.fontSpec.fontAsciiBase));
     if (s.mainView) WriteNumber("LastPosition", s.mainView->topRow);
     WriteNumber("Flags", s.flags);
-    if (s.lesson != 0) WriteNumber("Lesson", s.lesson);
-    WriteNumber("BottomSection", s.bottomSection);
+    if (s.currentArticle != 0) WriteNumber("Lesson", s.currentArticle);
+    WriteNumber("BottomSection", s.commentaryProportion);
     if (s.bottomView) WriteNumber("BottomSectionLastPosition", s.bottomView->topRow);
     SaveBookmarks(s.bookmarks);
     if (store) store->Commit();

@@ -17,32 +17,22 @@
 namespace vaelo {
 namespace {
 
-bool IsTodaySwitch(const std::vector<std::string>& args) {
-    std::string line;
-    for (const auto& a : args) line += (line.empty() ? "" : " ") + a;
-    if (line.size() != 6) return false;
-    const char* want = "/today";
-    for (std::size_t i = 0; i < 6; ++i)
-        if (std::tolower(static_cast<unsigned char>(line[i])) != want[i]) return false;
-    return true;
-}
-
 // Stored values the reader cannot show are put back to their defaults, so a damaged or
 // hand-edited settings file never leaves the reader on a page that does not exist or a pane
 // split it cannot compute.
 void MendStoredValues() {
     ReaderState& s = Reader();
-    if (s.lesson < content::kFirstArticle || s.lesson > content::kLastArticle) {
-        s.lesson = 1;
+    if (s.currentArticle < content::kFirstArticle || s.currentArticle > content::kLastArticle) {
+        s.currentArticle = 1;
         s.lastPosition = 0;
     }
     // An even article is a commentary, shown only beside its page: a stored one (a hand-edited
     // file, another program's) starts the reader on its page, at the top.
-    if (s.lesson % 2 == 0) {
-        s.lesson = static_cast<std::uint16_t>(s.lesson - 1);
+    if (s.currentArticle % 2 == 0) {
+        s.currentArticle = static_cast<std::uint16_t>(s.currentArticle - 1);
         s.lastPosition = 0;
     }
-    if (!IsProportionCode(s.bottomSection)) s.bottomSection = 12;
+    if (!IsProportionCode(s.commentaryProportion)) s.commentaryProportion = 12;
     // A font size beyond the bounds of view/font_spec.h falls back to 0, the platform's size.
     if (!IsUsableFontSize(s.fontSpec.fontSize)) s.fontSpec.fontSize = 0;
 }
@@ -90,7 +80,6 @@ int RunReader(const std::vector<std::string>& args) {
     static const bool saveOnExit = std::atexit(SaveOnExit) == 0;
     (void)saveOnExit;
     ReadDeviceOptions();
-    Reader().todaySwitch = IsTodaySwitch(args);
     if (!platform::Current().windows) return 1;
     if (InitInstance() == platform::kNoWindow) return 0;
     return platform::Current().windows->RunMessageLoop();

@@ -16,7 +16,7 @@ namespace vaelo {
 int ChooseSectionCommand(platform::WindowId window, unsigned) {
     ReaderState& s = Reader();
     index::ChooseSectionRequest request;
-    request.article = s.lesson;
+    request.article = s.currentArticle;
     request.fontSpec = &s.fontSpec;
     request.source = [] {
         const BookmarkList& list = Reader().bookmarks;
@@ -30,13 +30,13 @@ int ChooseSectionCommand(platform::WindowId window, unsigned) {
     request.letters = [] { return Reader().LetterOptions(); };
     const std::uint16_t chosen = index::RunChooseSection(window, request);
     // OK gives back the current article and Cancel 0: neither changes anything.
-    if (chosen != 0 && chosen != s.lesson) SwitchArticle(window, chosen);
+    if (chosen != 0 && chosen != s.currentArticle) SwitchArticle(window, chosen);
     return 0;
 }
 
 int BookmarkCommand(platform::WindowId window, unsigned) {
     ReaderState& s = Reader();
-    const std::uint16_t article = s.lesson;
+    const std::uint16_t article = s.currentArticle;
     const bool present = IsBookmarked(s.bookmarks, article);
     // Removing may ask first: the question comes back, and the answer goes in with a second call.
     if (const auto question = ToggleBookmark(s.bookmarks, article, present))

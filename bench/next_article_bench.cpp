@@ -42,7 +42,7 @@ struct OnScreenReader {
 void BM_NextArticle(benchmark::State& state) {
     OnScreenReader reader;
     for (auto _ : state) NextArticle(reader.window);
-    state.counters["article"] = Reader().lesson;
+    state.counters["article"] = Reader().currentArticle;
 }
 BENCHMARK(BM_NextArticle)->Unit(benchmark::kMillisecond);
 
@@ -53,7 +53,7 @@ void RoundOfTheBook() {
         const auto start = std::chrono::steady_clock::now();
         NextArticle(reader.window);
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        if (i >= 130) steps.push_back({took.count(), Reader().lesson});  // the first round warms up
+        if (i >= 130) steps.push_back({took.count(), Reader().currentArticle});  // the first round warms up
     }
     std::sort(steps.begin(), steps.end());
     std::printf("Next Article at 800x600 over %zu steps: median %.3f ms, worst %.3f ms (article %d)\n",

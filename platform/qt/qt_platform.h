@@ -41,7 +41,6 @@ class QtMessageBoxes final : public MessageBoxes {
 class QtSystem final : public System {
   public:
     // Below 4.21 on purpose: the shell then builds the menu bar that suits a desktop window.
-    SystemVersion Version() const override { return {4, 20}; }
     // The application's file path when a QCoreApplication runs, else /proc/self/exe.
     std::u16string ProgramPath() const override;
     // The style's scroll bar extent; 16 without a QApplication.

@@ -73,7 +73,7 @@ TEST_F(EndingTest, AMissingStoredArticleStartsOnTheFirstPageWithOneMessage) {
     Start(Book({5}));
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_NE(Boxes()[0].find("Resource not found"), std::string::npos);
-    EXPECT_EQ(Reader().lesson, 1);
+    EXPECT_EQ(Reader().currentArticle, 1);
     EXPECT_EQ(Reader().mainView->topRow, 0);
     EXPECT_EQ(TitleOf(Reader().mainView), "abg 1");
     EXPECT_EQ(TitleOf(Reader().bottomView), "abg 2");
@@ -95,7 +95,7 @@ TEST_F(EndingTest, ADamagedStoredArticleLeavesTheReaderOnTheFirstPage) {
     Store("Lesson", 5);
     Start(WithDamaged(5));
     EXPECT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Reader().lesson, 1);
+    EXPECT_EQ(Reader().currentArticle, 1);
     EXPECT_EQ(TitleOf(Reader().mainView), "abg 1");
 }
 

@@ -54,7 +54,7 @@ TEST_F(ReaderTest, ProportionCommandsResizeTheBottomPane) {
     const Case cases[] = {{414, 24 + 222 + 1}, {413, 24 + 198 + 1}, {423, 24 + 99 + 1}, {434, 24 + 74 + 1}, {401, 24 + 296 + 1}};
     for (const auto& c : cases) {
         Command(c.command);
-        EXPECT_EQ(s.bottomSection, c.command - 400);
+        EXPECT_EQ(s.commentaryProportion, c.command - 400);
         EXPECT_EQ(s.bottomRect.top, c.bottomTop) << c.command;
         for (unsigned other : {401u, 412u, 413u, 414u, 423u, 434u})
             EXPECT_EQ(*platform_.menus.GetCheck(s.mainWindow, other), other == c.command);
@@ -76,7 +76,7 @@ TEST_F(ReaderTest, ArrowKeysStepPagesWithWrapAround) {
     for (const auto& c : cases) {
         ASSERT_EQ(SwitchArticle(Reader().mainWindow, c.from), 0);
         Key(c.key);
-        EXPECT_EQ(Reader().lesson, c.to) << c.from;
+        EXPECT_EQ(Reader().currentArticle, c.to) << c.from;
         EXPECT_EQ(Reader().mainView->topRow, 0);
     }
 }
@@ -212,9 +212,9 @@ TEST_F(ReaderTest, ExitSavesStateAndTheNextStartComesBack) {
     ResetReader();
     again.SetResources(*platform::ResourceContainer::Own(platform::WriteResourceContainer(Book()), nullptr));
     ASSERT_EQ(RunReader({}), 0);
-    EXPECT_EQ(Reader().lesson, 5);
+    EXPECT_EQ(Reader().currentArticle, 5);
     EXPECT_EQ(Reader().mainView->topRow, mainRow);
-    EXPECT_EQ(Reader().bottomSection, 13u);
+    EXPECT_EQ(Reader().commentaryProportion, 13u);
     EXPECT_TRUE(Reader().flags & flags::kReverse);
     EXPECT_EQ(*again.menus.GetCheck(Reader().mainWindow, 122), true);
     EXPECT_EQ(*again.menus.GetCheck(Reader().mainWindow, 413), true);
@@ -227,10 +227,10 @@ TEST_F(ReaderTest, MissingArticlesAreReported) {
     SwitchArticle(s.mainWindow, 5);
     platform_.messageBoxes.ClearLog();
     Key(kRight);  // article 7 is missing: nothing changes, nothing is said
-    EXPECT_EQ(s.lesson, 5);
+    EXPECT_EQ(s.currentArticle, 5);
     EXPECT_TRUE(platform_.messageBoxes.Log().empty());
     SwitchArticle(s.mainWindow, 9);  // its commentary, 10, is missing
-    EXPECT_EQ(s.lesson, 9);
+    EXPECT_EQ(s.currentArticle, 9);
     ASSERT_EQ(platform_.messageBoxes.Log().size(), 1u);
     EXPECT_NE(platform_.messageBoxes.Log()[0].find("caption=\"Error\" text=\"Resource not found\" style=0x30"),
               std::string::npos);
@@ -241,8 +241,8 @@ TEST_F(ReaderTest, OddStoredValuesStartOnADefault) {
     platform_.settings.Write(kProgramKey, "Lesson", platform::SettingValue::Number(300));
     platform_.settings.Write(kProgramKey, "LastPosition", platform::SettingValue::Number(60000));
     Start();
-    EXPECT_EQ(Reader().bottomSection, 12u);
-    EXPECT_EQ(Reader().lesson, 1);
+    EXPECT_EQ(Reader().commentaryProportion, 12u);
+    EXPECT_EQ(Reader().currentArticle, 1);
     // The stored row belonged to the page that does not exist: page 1 starts at its top.
     EXPECT_EQ(Reader().mainView->topRow, 0);
 }
@@ -251,7 +251,7 @@ TEST_F(ReaderTest, AStoredRowBeyondThePageShowsItsLastPage) {
     platform_.settings.Write(kProgramKey, "Lesson", platform::SettingValue::Number(3));
     platform_.settings.Write(kProgramKey, "LastPosition", platform::SettingValue::Number(60000));
     Start();
-    EXPECT_EQ(Reader().lesson, 3);
+    EXPECT_EQ(Reader().currentArticle, 3);
     EXPECT_EQ(Reader().mainView->topRow, Reader().mainView->maxTopRow);
 }
 

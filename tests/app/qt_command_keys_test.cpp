@@ -65,11 +65,11 @@ TEST(CommandKeysOnQt, ArrowsCtrlDF3AndAltF3RunTheirCommands) {
         QTimer::singleShot(0, [&] {
             QWidget* window = desktop.windows.Widget(Reader().mainWindow);
             if (!window || !Reader().mainView) return desktop.windows.PostQuit(3);
-            seen.start = Reader().lesson;
+            seen.start = Reader().currentArticle;
             QTest::keyClick(window, Qt::Key_Right);
-            seen.afterRight = Reader().lesson;
+            seen.afterRight = Reader().currentArticle;
             QTest::keyClick(window, Qt::Key_Left);
-            seen.afterLeft = Reader().lesson;
+            seen.afterLeft = Reader().currentArticle;
             inDialog([&](QWidget* d) { seen.ctrlD = d->windowTitle(); });
             QTest::keyClick(window, Qt::Key_D, Qt::ControlModifier);
             inDialog([&](QWidget* d) { seen.altF3Field = d->findChild<QLineEdit*>() != nullptr; });

@@ -103,10 +103,10 @@ TEST_F(TableOfContentsOnQt, SecondStartEscapeBookmarkAndTap) {
     struct Seen {
         int revealedRow = -1;
         bool groupHeads = false, groupExpanded = false;
-        int lessonAfterEscape = 0, topAfterEscape = -1;
+        int articleAfterEscape = 0, topAfterEscape = -1;
         bool checkAfterBookmark = false;
         int bookmarkEntries = 0;
-        int lessonAfterTap = 0;
+        int articleAfterTap = 0;
         bool expanded = false;
         bool wheelMoved = false, barFollows = false;
         int topAfterBar = -1;
@@ -133,7 +133,7 @@ TEST_F(TableOfContentsOnQt, SecondStartEscapeBookmarkAndTap) {
             QTest::keyClick(dialogWidget(), Qt::Key_Escape);
         });
         OnSecondStart();  // what a second start of the program does while the reader is in front
-        seen.lessonAfterEscape = Reader().lesson;
+        seen.articleAfterEscape = Reader().currentArticle;
         seen.topAfterEscape = Reader().mainView->topRow;
         next(1);
     };
@@ -154,7 +154,7 @@ TEST_F(TableOfContentsOnQt, SecondStartEscapeBookmarkAndTap) {
             next(3);
         });
         desktop.windows.Send(Reader().mainWindow, platform::msg::kCommand, command::kChooseSection, 0);
-        seen.lessonAfterTap = Reader().lesson;
+        seen.articleAfterTap = Reader().currentArticle;
         next(4);
     };
     steps[3] = [&] {
@@ -198,7 +198,7 @@ TEST_F(TableOfContentsOnQt, SecondStartEscapeBookmarkAndTap) {
     EXPECT_GE(seen.revealedRow, 0);
     EXPECT_TRUE(seen.groupHeads);
     EXPECT_TRUE(seen.groupExpanded);
-    EXPECT_EQ(seen.lessonAfterEscape, 61);
+    EXPECT_EQ(seen.articleAfterEscape, 61);
     EXPECT_EQ(seen.topAfterEscape, 0);
     EXPECT_TRUE(seen.checkAfterBookmark);
     EXPECT_EQ(seen.bookmarkEntries, 2);
@@ -206,7 +206,7 @@ TEST_F(TableOfContentsOnQt, SecondStartEscapeBookmarkAndTap) {
     EXPECT_TRUE(seen.barFollows);
     EXPECT_TRUE(seen.expanded);
     EXPECT_EQ(seen.topAfterBar, 0);
-    EXPECT_EQ(seen.lessonAfterTap, 5);
+    EXPECT_EQ(seen.articleAfterTap, 5);
 
     // After the exit the settings file holds both bookmarks and the article chosen.
     platform::FileSettingsStore after(settingsPath);
@@ -246,7 +246,7 @@ TEST_F(TableOfContentsOnQt, CtrlDUpEnterOpensThePageBefore) {
         QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, key);
     };
     bool opened = false;
-    int lessonAfter = 0;
+    int articleAfter = 0;
     // The key arrives through the desktop's queue, so the steps wait for what it brings about.
     QTimer watch;
     watch.setInterval(20);
@@ -258,7 +258,7 @@ TEST_F(TableOfContentsOnQt, CtrlDUpEnterOpensThePageBefore) {
             typeTo(dialog, Qt::Key_Return);
         } else if (!dialog && opened) {
             watch.stop();
-            lessonAfter = Reader().lesson;
+            articleAfter = Reader().currentArticle;
             desktop.windows.Widget(Reader().mainWindow)->close();
         }
     });
@@ -275,7 +275,7 @@ TEST_F(TableOfContentsOnQt, CtrlDUpEnterOpensThePageBefore) {
     });
     EXPECT_EQ(RunReader({}), 0);
     EXPECT_TRUE(opened);
-    EXPECT_EQ(lessonAfter, 199);
+    EXPECT_EQ(articleAfter, 199);
     platform::Install(locked);
     ResetReader();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

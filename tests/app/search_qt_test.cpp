@@ -75,13 +75,13 @@ int Count(const QImage& image, const QRect& r, QRgb colour) {
 }
 
 struct Seen {
-    int lessonAfterOk = 0;
+    int articleAfterOk = 0;
     std::uint16_t topRowAfterOk = 0;
     std::uint16_t markStart = 0, markEnd = 0;
     int yellowTopRow = 0;   // yellow pixels in the active pane's first row
     int redTitleBox = 0;    // red frame pixels in the bottom band of the active pane
     std::uint16_t markStartAgain = 0;
-    int lessonAgain = 0;
+    int articleAgain = 0;
     std::string boxText;
     QString selectedAfterNotFound, fieldAfterNotFound;
     bool dialogOpenAfterNotFound = false;
@@ -148,14 +148,14 @@ TEST(SearchOnQt, FindsAWordShowsItOnTopMovesOnAndSaysNotFound) {
     };
     std::function<void()> movedOn = [&] {
         seen.markStartAgain = active()->markStart;
-        seen.lessonAgain = Reader().lesson;
+        seen.articleAgain = Reader().currentArticle;
         window->grab().save(QString::fromStdString(Shot("qt_search_again.png")));
         search->trigger();
         waitFor([] { return Field() != nullptr; }, notFound, 150);
     };
     std::function<void()> shown = [&] {
         view::TextView* v = active();
-        seen.lessonAfterOk = Reader().lesson;
+        seen.articleAfterOk = Reader().currentArticle;
         seen.topRowAfterOk = v->topRow;
         seen.markStart = v->markStart;
         seen.markEnd = v->markEnd;
@@ -173,7 +173,7 @@ TEST(SearchOnQt, FindsAWordShowsItOnTopMovesOnAndSaysNotFound) {
         seen.redTitleBox = Count(image, scaled(v->left, v->top + v->height - 60, v->width, 60), qRgb(255, 0, 0));
         // Search Again from the menu: the next place the word stands.
         again->trigger();
-        waitFor([&] { return active()->markStart != seen.markStart || Reader().lesson != seen.lessonAfterOk; }, movedOn, 150);
+        waitFor([&] { return active()->markStart != seen.markStart || Reader().currentArticle != seen.articleAfterOk; }, movedOn, 150);
     };
     std::function<void()> typeWord = [&] {
         // A tap on the picture's top right key types alef; Backspace rubs it out again.
@@ -201,12 +201,12 @@ TEST(SearchOnQt, FindsAWordShowsItOnTopMovesOnAndSaysNotFound) {
     EXPECT_EQ(RunReader({}), 0);
 
     EXPECT_EQ(seen.tapped, QString::fromUtf8("א"));
-    EXPECT_EQ(seen.lessonAfterOk, 1);
+    EXPECT_EQ(seen.articleAfterOk, 1);
     EXPECT_GT(seen.topRowAfterOk, 0);
     EXPECT_EQ(seen.markEnd - seen.markStart, 4);
     EXPECT_GT(seen.yellowTopRow, 20) << "the match, blue on yellow, on the pane's first row";
     EXPECT_GT(seen.redTitleBox, 20) << "the title box's red frame at the pane's foot";
-    EXPECT_TRUE(seen.lessonAgain != seen.lessonAfterOk || seen.markStartAgain != seen.markStart);
+    EXPECT_TRUE(seen.articleAgain != seen.articleAfterOk || seen.markStartAgain != seen.markStart);
     EXPECT_EQ(seen.boxText, "Not Found!");
     EXPECT_TRUE(seen.dialogOpenAfterNotFound);
     EXPECT_EQ(seen.fieldAfterNotFound, QString::fromUtf8("רולדגמ"));  // field order: reading order reversed

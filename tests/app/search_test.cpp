@@ -86,7 +86,7 @@ TEST_F(SearchTest, AMatchInACommentaryBringsItsPageAboveAndActivatesTheBottomPan
     SetPattern(kToken);
     ReaderState& s = Reader();
     Command(command::kSearchAgain);
-    EXPECT_EQ(s.lesson, 39);
+    EXPECT_EQ(s.currentArticle, 39);
     EXPECT_EQ(s.activeView, s.bottomView.get());
     EXPECT_EQ(s.activeScrollBar, s.bottomScrollBar);
     EXPECT_EQ(Article(*s.mainView), 39);
@@ -103,7 +103,7 @@ TEST_F(SearchTest, AMatchInAPageActivatesTheMainPaneAndItsCommentaryFollows) {
     s.activeView = s.bottomView.get();  // the bottom pane was tapped
     s.activeScrollBar = s.bottomScrollBar;
     Command(command::kSearchAgain);
-    EXPECT_EQ(s.lesson, 9);
+    EXPECT_EQ(s.currentArticle, 9);
     EXPECT_EQ(s.activeView, s.mainView.get());
     EXPECT_EQ(Article(*s.mainView), 9);
     EXPECT_EQ(Article(*s.bottomView), 10);
@@ -111,13 +111,13 @@ TEST_F(SearchTest, AMatchInAPageActivatesTheMainPaneAndItsCommentaryFollows) {
 
     // Search Again (the Enter key) moves on from the match shown to the next one.
     Key(platform::key::kEnter);
-    EXPECT_EQ(s.lesson, 51);
+    EXPECT_EQ(s.currentArticle, 51);
     ExpectMatchOnTop(*s.mainView);
     // ...and round the book back to the first, found again with no "Not Found!".
     Key(platform::key::kEnter);
-    EXPECT_EQ(s.lesson, 9);
+    EXPECT_EQ(s.currentArticle, 9);
     Key(platform::key::kEnter);
-    EXPECT_EQ(s.lesson, 51);
+    EXPECT_EQ(s.currentArticle, 51);
     EXPECT_TRUE(Boxes().empty());
 }
 
@@ -128,7 +128,7 @@ TEST_F(SearchTest, AMatchInTheShownPageStaysInItsPane) {
     const view::TextView* bottomBefore = s.bottomView.get();
     const std::uint8_t* commentary = s.bottomView->document.data();
     Command(command::kSearchAgain);
-    EXPECT_EQ(s.lesson, 1);
+    EXPECT_EQ(s.currentArticle, 1);
     EXPECT_EQ(s.activeView, s.mainView.get());
     EXPECT_EQ(s.bottomView.get(), bottomBefore);
     EXPECT_EQ(s.bottomView->document.data(), commentary);  // not reloaded
@@ -152,7 +152,7 @@ TEST_F(SearchTest, NothingFoundSaysSoOverTheAskerAndChangesNothing) {
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0], "MessageBox owner=" + std::to_string(s.mainWindow) +
                               " caption=\"Vaelo\" text=\"Not Found!\" style=0x00 -> 1");
-    EXPECT_EQ(s.lesson, 5);
+    EXPECT_EQ(s.currentArticle, 5);
     EXPECT_EQ(s.mainView->document.data(), page);
     EXPECT_EQ(s.bottomView->document.data(), commentary);
     EXPECT_EQ(s.mainView->markStart, 20);
@@ -165,7 +165,7 @@ TEST_F(SearchTest, ADamagedArticleOnTheWaySaysSoAndTheWalkGoesOn) {
     Command(command::kSearchAgain);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0], "MessageBox owner=0 caption=\"Error\" text=\"UnCompress() buffer error!\" style=0x00 -> 1");
-    EXPECT_EQ(Reader().lesson, 9);
+    EXPECT_EQ(Reader().currentArticle, 9);
     ExpectMatchOnTop(*Reader().mainView);
 }
 
@@ -175,7 +175,7 @@ TEST_F(SearchTest, AHiddenBottomPaneLeavesCommentariesUnsearched) {
     ReaderState& s = Reader();
     Command(command::kProportionNone);
     Command(command::kSearchAgain);
-    EXPECT_EQ(s.lesson, 41);
+    EXPECT_EQ(s.currentArticle, 41);
     EXPECT_EQ(s.activeView, s.mainView.get());
 }
 
@@ -209,7 +209,7 @@ TEST_F(SearchTest, TheDialogTakesTypedKeysAndTapsAndSearchesOnOk) {
     EXPECT_EQ(note, search::kRefusedNote);
     EXPECT_EQ(afterNote, search::kRefusedNote);  // Backspace types nothing
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.searchString)), kToken);
-    EXPECT_EQ(s.lesson, 39);
+    EXPECT_EQ(s.currentArticle, 39);
     ExpectMatchOnTop(*s.bottomView);
 }
 

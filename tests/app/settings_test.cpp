@@ -56,10 +56,9 @@ TEST_F(SettingsTest, FirstStartTakesDefaultsAndFirstExitWritesTheListedValuesInO
     EXPECT_EQ(s.fontSpec.fontSize, 0);
     EXPECT_EQ(s.fontSpec.fontAsciiBase, 1488);
     EXPECT_EQ(s.flags, 0xD1140040u);
-    EXPECT_EQ(s.bottomSection, 12u);
-    EXPECT_EQ(s.lesson, 1);
+    EXPECT_EQ(s.commentaryProportion, 12u);
+    EXPECT_EQ(s.currentArticle, 1);
     EXPECT_EQ(s.lastPosition, 0);
-    EXPECT_EQ(s.options.allowSipInHebrewSearch, 1u);
     EXPECT_EQ(s.options.fullScreen, 0u);
     EXPECT_EQ(s.searchString[0], 0);
     EXPECT_EQ(s.bookmarks.count, 0);
@@ -134,9 +133,9 @@ TEST_F(SettingsTest, StoredValuesAreTakenAsTheyComeWithinTheirFields) {
     ReadDeviceOptions();
     LoadSettings();
     const ReaderState& s = Reader();
-    EXPECT_EQ(s.lesson, 1);  // held in 16 bits
+    EXPECT_EQ(s.currentArticle, 1);  // held in 16 bits
     EXPECT_EQ(s.lastPosition, 0x2345);
-    EXPECT_EQ(s.bottomSection, 40u);
+    EXPECT_EQ(s.commentaryProportion, 40u);
     EXPECT_EQ(std::u16string(s.fontSpec.faceName), std::u16string(31, u'x'));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.searchString)), std::string(33, 'c'));
     EXPECT_EQ(s.options.fullScreen, 1u);
@@ -145,18 +144,18 @@ TEST_F(SettingsTest, StoredValuesAreTakenAsTheyComeWithinTheirFields) {
     // Switching articles: a new article starts at its first row; 0 keeps what is there.
     Reader().lastPosition = 9;
     SetCurrentArticle(0);
-    EXPECT_EQ(Reader().lesson, 1);
+    EXPECT_EQ(Reader().currentArticle, 1);
     EXPECT_EQ(Reader().lastPosition, 9);
     SetCurrentArticle(1);
     EXPECT_EQ(Reader().lastPosition, 9);
     SetCurrentArticle(5);
-    EXPECT_EQ(Reader().lesson, 5);
+    EXPECT_EQ(Reader().currentArticle, 5);
     EXPECT_EQ(Reader().lastPosition, 0);
 }
 
 TEST_F(SettingsTest, ExhaustedMemorySaysSoAndEndsInOrder) {
     LoadSettings();
-    Reader().lesson = 9;
+    Reader().currentArticle = 9;
     store_.writes.clear();
     platform_.heap.FailAllocationsAfter(0);
     EXPECT_FALSE(AllocOrAbort(64));

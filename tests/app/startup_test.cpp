@@ -10,7 +10,7 @@ namespace {
 
 struct StoredLesson {
     std::uint32_t stored;
-    std::uint16_t lesson;
+    std::uint16_t currentArticle;
     std::uint16_t row;
 };
 
@@ -23,7 +23,7 @@ TEST_P(StartupTest, AStoredArticleStartsTheReaderOnAPage) {
     platform_.settings.Write(kProgramKey, "Lesson", platform::SettingValue::Number(c.stored));
     platform_.settings.Write(kProgramKey, "LastPosition", platform::SettingValue::Number(3));
     Start();
-    EXPECT_EQ(Reader().lesson, c.lesson);
+    EXPECT_EQ(Reader().currentArticle, c.currentArticle);
     ASSERT_TRUE(Reader().mainView);
     EXPECT_TRUE(Reader().mainView->document);
     EXPECT_EQ(Reader().mainView->topRow, c.row);

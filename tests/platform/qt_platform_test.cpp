@@ -81,11 +81,9 @@ TEST(QtMessageBoxesTest, AMissingCaptionIsTheDefaultOne) {
     EXPECT_EQ(text, QString::fromUtf8("אין די זיכרון"));
 }
 
-TEST(QtSystemTest, ReportsTheVersionBelow421ThisProgramAndTheScrollBarWidth) {
+TEST(QtSystemTest, ReportsThisProgramAndTheScrollBarWidth) {
     vaelo::testing::QtTestApp();
     QtSystem system;
-    EXPECT_EQ(system.Version().major, 4);
-    EXPECT_EQ(system.Version().minor, 20);
     const std::filesystem::path path(system.ProgramPath());
     EXPECT_TRUE(path.is_absolute()) << path;
     EXPECT_TRUE(std::filesystem::equivalent(path, "/proc/self/exe")) << path;
