@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -23,10 +24,14 @@
 namespace vaelo {
 namespace {
 
-TEST(CommandKeysOnQt, ArrowsCtrlDF3AndAltF3RunTheirCommands) {
+// Starts the reader on Qt offscreen with a face stored (so no font question comes first), runs
+// `steps` on its window once the loop runs, and returns what the run returned. The steps end
+// the reader themselves; a run they leave going is ended after 1.5 s with exit code 4.
+int RunOnQtReader(const std::function<void(QWidget* window, platform::qt::QtDesktop& desktop,
+                                           platform::qt::QtMessageBoxes& boxes)>& steps,
+                  const std::function<int(QMessageBox&)>& answerBox) {
     testing::QtTestApp();
     platform::headless::HeadlessPlatform headless;  // heap, settings in memory
-    // A face is stored, so the start goes straight to the page instead of asking for a font.
     headless.settings.Write(kProgramKey, "FontName", platform::SettingValue::String(u"DejaVu Sans"));
     platform::ContainerResources resources(*platform::ResourceContainer::View(BuiltinResources(), nullptr));
     platform::qt::QtMessageBoxes boxes;
@@ -36,61 +41,109 @@ TEST(CommandKeysOnQt, ArrowsCtrlDF3AndAltF3RunTheirCommands) {
     s.messageBoxes = &boxes;
     s.system = &system;
     const platform::Services before = platform::Install(s);
+    int result = -1;
     {
         platform::qt::QtDesktop desktop(&boxes);
         // No single-instance lock: another reader on this machine must not end this one.
         platform::Current().instance = nullptr;
-
-        struct Seen {
-            int start = 0, afterRight = 0, afterLeft = 0;
-            QString ctrlD;             // the caption of the dialog Ctrl+D opened
-            bool altF3Field = false;   // the dialog Alt+F3 opened has the search field
-            std::string f3Box;         // what F3 said with a pattern the book does not hold
-        } seen;
-        boxes.run = [&](QMessageBox& box) {
-            seen.f3Box = box.text().toStdString();
-            return static_cast<int>(QMessageBox::Ok);
-        };
-        // A key that opens a dialog returns once the dialog has closed: what happens inside is
-        // queued before the key is pressed.
-        auto inDialog = [](std::function<void(QWidget*)> look) {
-            QTimer::singleShot(0, [look] {
-                for (int i = 0; i < 150 && !QApplication::activeModalWidget(); ++i) QTest::qWait(20);
-                QWidget* dialog = QApplication::activeModalWidget();
-                if (!dialog) return;
-                look(dialog);
-                QTest::keyClick(dialog, Qt::Key_Escape);
-            });
-        };
+        boxes.run = [&](QMessageBox& box) { return answerBox(box); };
         QTimer::singleShot(0, [&] {
             QWidget* window = desktop.windows.Widget(Reader().mainWindow);
             if (!window || !Reader().mainView) return desktop.windows.PostQuit(3);
+            steps(window, desktop, boxes);
+            QTimer::singleShot(1500, [&] {
+                if (!Reader().shutDownDone) desktop.windows.PostQuit(4);
+            });
+        });
+        result = RunReader({});
+        ResetReader();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    platform::Install(before);
+    return result;
+}
+
+// A key that opens a dialog returns once the dialog has closed: what happens inside is queued
+// before the key is pressed.
+void InDialog(std::function<void(QWidget*)> look) {
+    QTimer::singleShot(0, [look] {
+        for (int i = 0; i < 150 && !QApplication::activeModalWidget(); ++i) QTest::qWait(20);
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        look(dialog);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+}
+
+TEST(CommandKeysOnQt, ArrowsCtrlDF3AndAltF3RunTheirCommands) {
+    struct Seen {
+        int start = 0, afterRight = 0, afterLeft = 0;
+        QString ctrlD;             // the caption of the dialog Ctrl+D opened
+        bool altF3Field = false;   // the dialog Alt+F3 opened has the search field
+        std::string f3Box;         // what F3 said with a pattern the book does not hold
+    } seen;
+    const int result = RunOnQtReader(
+        [&](QWidget* window, platform::qt::QtDesktop&, platform::qt::QtMessageBoxes&) {
             seen.start = Reader().currentArticle;
             QTest::keyClick(window, Qt::Key_Right);
             seen.afterRight = Reader().currentArticle;
             QTest::keyClick(window, Qt::Key_Left);
             seen.afterLeft = Reader().currentArticle;
-            inDialog([&](QWidget* d) { seen.ctrlD = d->windowTitle(); });
+            InDialog([&](QWidget* d) { seen.ctrlD = d->windowTitle(); });
             QTest::keyClick(window, Qt::Key_D, Qt::ControlModifier);
-            inDialog([&](QWidget* d) { seen.altF3Field = d->findChild<QLineEdit*>() != nullptr; });
+            InDialog([&](QWidget* d) { seen.altF3Field = d->findChild<QLineEdit*>() != nullptr; });
             QTest::keyClick(window, Qt::Key_F3, Qt::AltModifier);
             std::strcpy(reinterpret_cast<char*>(Reader().searchString), "yfmdco");
             QTest::keyClick(window, Qt::Key_F3);
             QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);  // Exit ends the loop
-            QTimer::singleShot(1500, [&] {
-                if (!Reader().shutDownDone) desktop.windows.PostQuit(4);
-            });
+        },
+        [&](QMessageBox& box) {
+            seen.f3Box = box.text().toStdString();
+            return static_cast<int>(QMessageBox::Ok);
         });
-        EXPECT_EQ(RunReader({}), 0) << "Ctrl+Q did not end the reader";
-        EXPECT_EQ(seen.afterRight, seen.start + 2);
-        EXPECT_EQ(seen.afterLeft, seen.start);
-        EXPECT_EQ(seen.ctrlD, "Choose Section");
-        EXPECT_TRUE(seen.altF3Field);
-        EXPECT_EQ(seen.f3Box, "Not Found!");
-        ResetReader();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    platform::Install(before);
+    EXPECT_EQ(result, 0) << "Ctrl+Q did not end the reader";
+    EXPECT_EQ(seen.afterRight, seen.start + 2);
+    EXPECT_EQ(seen.afterLeft, seen.start);
+    EXPECT_EQ(seen.ctrlD, "Choose Section");
+    EXPECT_TRUE(seen.altF3Field);
+    EXPECT_EQ(seen.f3Box, "Not Found!");
+}
+
+// Two menus that shared an access letter made Alt+G cycle between them, so the second Alt+G, B
+// opened the other menu and bookmarked nothing. Every menu of the bar has a letter of its own,
+// and after opening and closing both menus with the keyboard the arrows still turn pages.
+TEST(CommandKeysOnQt, EveryMenuHasItsOwnAccessLetterAndClosedMenusLeaveTheKeysToThePage) {
+    QStringList titles;
+    QList<QKeySequence> letters;
+    int start = 0, afterRight = 0;
+    const int result = RunOnQtReader(
+        [&](QWidget* window, platform::qt::QtDesktop&, platform::qt::QtMessageBoxes&) {
+            QMenuBar* bar = window->findChild<QMenuBar*>();
+            if (!bar) return;
+            for (QAction* menu : bar->actions()) {
+                if (!menu->menu()) continue;
+                titles << menu->text();
+                letters << QKeySequence::mnemonic(menu->text());
+            }
+            start = Reader().currentArticle;
+            for (const QKeySequence& letter : letters) {
+                QTest::keyClick(window, static_cast<Qt::Key>(letter[0].key()), Qt::AltModifier);
+                if (QWidget* popup = QApplication::activePopupWidget())
+                    QTest::keyClick(popup, Qt::Key_Escape);
+                if (QWidget* popup = QApplication::activePopupWidget())  // Escape leaves the bar
+                    QTest::keyClick(popup, Qt::Key_Escape);
+            }
+            QTest::keyClick(window, Qt::Key_Escape);  // the bar lets go of the keyboard
+            QTest::keyClick(window, Qt::Key_Right);
+            afterRight = Reader().currentArticle;
+            QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+        },
+        [](QMessageBox&) { return static_cast<int>(QMessageBox::Ok); });
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(titles.size(), 2) << titles.join(", ").toStdString();
+    for (const QKeySequence& letter : letters) EXPECT_FALSE(letter.isEmpty()) << titles.join(", ").toStdString();
+    EXPECT_NE(letters[0], letters[1]) << titles.join(", ").toStdString();
+    EXPECT_EQ(afterRight, start + 2);
 }
 
 }  // namespace
