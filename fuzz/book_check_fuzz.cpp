@@ -35,10 +35,10 @@ bool Shows(int number, platform::Surface& surface) {
     if (!doc) return false;
     if (number == content::kIndexArticleNumber) {
         auto view = index::CreateIndexView(&surface, &rect, FontSpec{}, 16);
-        return view && index::LayoutIndex(view.get(), std::move(doc), true) == 0;
+        return view && index::LayoutIndex(view.get(), std::move(doc), true) == view::ViewResult::Ok;
     }
     auto view = view::CreateTextView(&surface, &rect, FontSpec{}, 100, {});
-    return view && view::LayoutDocument(view.get(), std::move(doc), true) == result::kOk;
+    return view && view::LayoutDocument(view.get(), std::move(doc), true) == view::ViewResult::Ok;
 }
 
 }  // namespace
