@@ -45,7 +45,7 @@ void Paint(ChooseSectionState& s) {
 
 void Scroll(ChooseSectionState& s, int delta) {
     // A move repaints the rows (0); the cursor goes back over them.
-    if (ScrollIndex(s.view.get(), delta, true, true) == 0) DrawCursor(s);
+    if (ScrollIndex(s.view.get(), delta, true, true) == view::ViewResult::Ok) DrawCursor(s);
     UpdateScrollBar(s);
 }
 
