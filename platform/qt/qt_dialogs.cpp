@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -25,9 +27,11 @@
 #include <QScreen>
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/qt/qt_font.h"
 #include "platform/qt/qt_surface.h"
+#include "platform/qt/qt_visual_edit.h"
 #include "platform/qt/qt_windows.h"
 #include "platform/utf.h"
 
@@ -159,11 +163,12 @@ class QtDialogs::OwnerDrawnButton final : public QPushButton {
 };
 
 // An edit that hands each typed character to the dialog's handler first (kChar), and, when
-// `visual`, keeps its override mark first, out of the caret's reach.
+// `visual`, keeps its override mark first, out of the caret's reach, and types what is pasted
+// (qt_visual_edit.h).
 class QtDialogs::EditWidget final : public QLineEdit {
   public:
     EditWidget(QtDialogs& owner, Control& control, QWidget* parent)
-        : QLineEdit(parent), owner_(owner), control_(control) {
+        : QLineEdit(parent), owner_(owner), control_(control), clipboard_(*this, [this](char32_t c) { Type(c); }) {
         connect(this, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
             if (control_.visual && now == 0 && text().startsWith(kLeftToRightOverride)) {
                 if (hasSelectedText())
@@ -184,8 +189,23 @@ class QtDialogs::EditWidget final : public QLineEdit {
         });
     }
 
+    // Shows the text as it stands, left to right: the line runs left to right, so the caret
+    // is drawn where the edit puts the next character, not at the right-to-left line's start.
+    void MakeVisual() {
+        control_.visual = true;
+        setAcceptDrops(false);  // a drop would put reading order in as it stands
+        // The line's direction follows the widget's only on a change.
+        setLayoutDirection(Qt::RightToLeft);
+        setLayoutDirection(Qt::LeftToRight);
+    }
+
   protected:
     void keyPressEvent(QKeyEvent* event) override {
+        if (control_.visual) {
+            if (event->matches(QKeySequence::Paste)) return clipboard_.Paste();
+            if (event->matches(QKeySequence::Copy)) return clipboard_.Copy();
+            if (event->matches(QKeySequence::Cut)) return clipboard_.Cut();
+        }
         const WindowId dialog = owner_.DialogOfControl(control_);
         char32_t code = 0;
         if (event->key() == Qt::Key_Backspace && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
@@ -203,10 +223,31 @@ class QtDialogs::EditWidget final : public QLineEdit {
         }
         QLineEdit::keyPressEvent(event);
     }
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        if (!control_.visual) return QLineEdit::contextMenuEvent(event);
+        std::unique_ptr<QMenu> menu(createStandardContextMenu());
+        clipboard_.Adopt(*menu);
+        menu->exec(event->globalPos());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        // The middle button pastes the selection where the desktop has one.
+        if (control_.visual && event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection())
+            return clipboard_.Paste(QClipboard::Selection);
+        QLineEdit::mouseReleaseEvent(event);
+    }
 
   private:
+    // One character as its key types it: the handler first, else the edit itself.
+    void Type(char32_t c) {
+        const WindowId dialog = owner_.DialogOfControl(control_);
+        if (dialog != kNoWindow && owner_.Call(dialog, msg::kChar, c, static_cast<std::intptr_t>(control_.window)) != 0)
+            return;
+        insert(QString::fromUcs4(&c, 1));
+    }
+
     QtDialogs& owner_;
     Control& control_;
+    VisualEditClipboard clipboard_;
 };
 
 namespace {
@@ -444,7 +485,7 @@ void QtDialogs::Build(Running& run, const DialogTemplate& tmpl, QWidget* owner) 
                     c.widget = edit;
                 } else {
                     auto* edit = new EditWidget(*this, c, &dialog);
-                    c.visual = source.Has("visual");
+                    if (source.Has("visual")) edit->MakeVisual();
                     if (source.Has("right")) edit->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
                     c.widget = edit;
                 }
