@@ -77,9 +77,17 @@ struct QtDialogs::Running {
 
 namespace {
 
-// Held first in a `visual` edit: the letters after it stand left to right in the order of the
-// text, with no reordering. It is no part of the text the program reads or sets.
-const QString kLeftToRightOverride = QString(QChar(0x202D));
+// Held first in a `visual` edit, and no part of the text the program reads or sets. The
+// override makes the letters after it stand left to right in the order of the text, with no
+// reordering; the mark before it makes the line itself run left to right, without which the
+// caret just after the override is drawn at the right end, away from the letters it stands by.
+const QString kLeftToRightOverride = QString(QChar(0x200E)) + QChar(0x202D);
+constexpr int kMarks = 2;
+
+QString WithoutMarks(QString text) {
+    for (QChar mark : kLeftToRightOverride) text.remove(mark);
+    return text;
+}
 
 QString Text(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -170,33 +178,28 @@ class QtDialogs::EditWidget final : public QLineEdit {
     EditWidget(QtDialogs& owner, Control& control, QWidget* parent)
         : QLineEdit(parent), owner_(owner), control_(control), clipboard_(*this, [this](char32_t c) { Type(c); }) {
         connect(this, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
-            if (control_.visual && now == 0 && text().startsWith(kLeftToRightOverride)) {
+            if (control_.visual && now < kMarks && text().startsWith(kLeftToRightOverride)) {
                 if (hasSelectedText())
-                    setSelection(selectionEnd(), 1 - selectionEnd());  // keeps the anchor
+                    setSelection(selectionEnd(), kMarks - selectionEnd());  // keeps the anchor
                 else
-                    setCursorPosition(1);
+                    setCursorPosition(kMarks);
             }
         });
         connect(this, &QLineEdit::textChanged, this, [this](const QString& now) {
             if (!control_.visual || now.startsWith(kLeftToRightOverride)) return;
-            const int caret = cursorPosition();
-            QString fixed = now;
-            fixed.remove(QChar(0x202D));
+            // The caret keeps its place among the letters.
+            const int caret = static_cast<int>(WithoutMarks(now.left(cursorPosition())).size());
             blockSignals(true);
-            setText(kLeftToRightOverride + fixed);
-            setCursorPosition(caret + 1);
+            setText(kLeftToRightOverride + WithoutMarks(now));
+            setCursorPosition(caret + kMarks);
             blockSignals(false);
         });
     }
 
-    // Shows the text as it stands, left to right: the line runs left to right, so the caret
-    // is drawn where the edit puts the next character, not at the right-to-left line's start.
+    // Shows the text as it stands, left to right (the marks above).
     void MakeVisual() {
         control_.visual = true;
         setAcceptDrops(false);  // a drop would put reading order in as it stands
-        // The line's direction follows the widget's only on a change.
-        setLayoutDirection(Qt::RightToLeft);
-        setLayoutDirection(Qt::LeftToRight);
     }
 
   protected:
@@ -649,7 +652,7 @@ std::u16string QtDialogs::ItemText(WindowId control, int maxUnits) {
     if (!c || maxUnits <= 0) return {};
     if (auto* edit = qobject_cast<QLineEdit*>(c->widget.data())) {
         QString text = edit->text();
-        if (c->visual) text.remove(QChar(0x202D));
+        if (c->visual) text = WithoutMarks(text);
         c->text = text.toStdU16String();
     }
     if (auto* multi = qobject_cast<QTextEdit*>(c->widget.data())) {
@@ -815,8 +818,8 @@ WindowId QtDialogs::DialogOfControl(const Control& control) const {
 
 namespace {
 
-// A `visual` edit's positions count its override mark; the program's do not.
-int Shift(const QtDialogs::Control& c) { return c.visual ? 1 : 0; }
+// A `visual` edit's positions count its marks; the program's do not.
+int Shift(const QtDialogs::Control& c) { return c.visual ? kMarks : 0; }
 
 }  // namespace
 

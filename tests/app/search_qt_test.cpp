@@ -140,8 +140,8 @@ TEST(SearchOnQt, FindsAWordShowsItOnTopMovesOnAndSaysNotFound) {
         TypeText(field, QString::fromUtf8("מגדלור"));
         OkButton()->click();
         seen.dialogOpenAfterNotFound = Field() == field;
-        seen.selectedAfterNotFound = field->selectedText().remove(QChar(0x202D));
-        seen.fieldAfterNotFound = field->text().remove(QChar(0x202D));
+        seen.selectedAfterNotFound = field->selectedText().remove(QChar(0x202D)).remove(QChar(0x200E));
+        seen.fieldAfterNotFound = field->text().remove(QChar(0x202D)).remove(QChar(0x200E));
         QApplication::activeModalWidget()->grab().save(QString::fromStdString(Shot("qt_search_dialog_after.png")));
         QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
         waitFor(noDialog, [&] { window->close(); }, 150);
@@ -180,7 +180,7 @@ TEST(SearchOnQt, FindsAWordShowsItOnTopMovesOnAndSaysNotFound) {
         QWidget* dialog = QApplication::activeModalWidget();
         for (QLabel* label : dialog->findChildren<QLabel*>())
             if (!label->pixmap().isNull()) QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(8 * 17 + 8, 12));
-        seen.tapped = Field()->text().remove(QChar(0x202D));
+        seen.tapped = Field()->text().remove(QChar(0x202D)).remove(QChar(0x200E));
         QTest::keyClick(Field(), Qt::Key_Backspace);
         // The word typed in reading order: zayin, vav, kaf, resh.
         TypeText(Field(), QString::fromUtf8("זוכר"));

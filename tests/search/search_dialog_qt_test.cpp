@@ -6,7 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFontMetrics>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +40,9 @@ void TypeText(QWidget* widget, const QString& text) {
     }
 }
 
+// The field's text as the program reads it: without the marks that keep it left to right.
+QString WithoutMarks(QString text) { return text.remove(QChar(0x200E)).remove(QChar(0x202D)); }
+
 // The open dialog, as a user reaches it.
 struct Ui {
     QWidget* dialog = nullptr;
@@ -59,8 +62,7 @@ struct Ui {
         const int row = (position - 1) / 9, column = 8 - (position - 1) % 9;
         QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(column * 17 + 8, row * 25 + 12));
     }
-    // The field's text as the program reads it: no direction mark.
-    QString Text() const { return field->text().remove(QChar(0x202D)); }
+    QString Text() const { return WithoutMarks(field->text()); }
 };
 
 struct Case {
@@ -153,14 +155,14 @@ TEST_F(SearchDialogOnQt, WhatIsTypedOrPastedInReadingOrderIsSearchedInReadingOrd
          {"xfhye ybde"}},
         {"pasted with Shift+Insert over a selection, then a digit typed",
          [](const Ui& ui) {
-             QGuiApplication::clipboard()->setText("3");
+             QGuiApplication::clipboard()->setText(QString::fromUtf8("אב 3"));
              ui.Keys("12");
              ui.Key(Qt::Key_A, Qt::ControlModifier);
              ui.Key(Qt::Key_Insert, Qt::ShiftModifier);
              ui.Keys("4");
              ui.Key(Qt::Key_Return);
          },
-         {"34"}},
+         {"34 ba"}},
         {"copied with Ctrl+C in reading order, without direction marks",
          [](const Ui& ui) {
              ui.Hebrew(QString::fromUtf8("אב "));
@@ -175,7 +177,7 @@ TEST_F(SearchDialogOnQt, WhatIsTypedOrPastedInReadingOrderIsSearchedInReadingOrd
              ui.Keys("291");
              QTest::mouseClick(ui.ok, Qt::LeftButton);
              EXPECT_EQ(ui.dialog->focusWidget(), ui.field);
-             EXPECT_EQ(ui.field->selectedText().remove(QChar(0x202D)), "291");
+             EXPECT_EQ(WithoutMarks(ui.field->selectedText()), "291");
              ui.Keys("5");
              ui.Key(Qt::Key_Return);
          },
@@ -201,20 +203,32 @@ TEST_F(SearchDialogOnQt, WhatIsTypedOrPastedInReadingOrderIsSearchedInReadingOrd
     }
 }
 
+// QLineEdit keeps where it draws the caret to itself; the derived type adds nothing.
+struct CaretOf : QLineEdit {
+    static int X(QLineEdit* edit) { return (edit->*(&CaretOf::cursorRect))().center().x(); }
+};
+
 // The caret stands where the next letter goes: at the left edge of right-to-left letters,
-// which are added on the left.
+// which are added on the left, not at the right edge where the reading starts.
 TEST_F(SearchDialogOnQt, TheCaretIsDrawnWhereTheNextLetterGoes) {
-    int caretX = -1, textLeft = 0, textRight = 0;
-    Run({"letters", [&](const Ui& ui) {
+    int caret = -1, inkLeft = -1, inkRight = -1;
+    Run({"letters",
+         [&](const Ui& ui) {
              ui.Hebrew(QString::fromUtf8("אבגד"));
-             const int width = QFontMetrics(ui.field->font()).horizontalAdvance(ui.Text());
-             caretX = ui.field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
-             textRight = ui.field->contentsRect().right();
-             textLeft = textRight - width;
+             // Where the letters are drawn: the dark pixels of the field, borders left out.
+             // Painting also places the line in the field, which the caret's place follows.
+             const QImage image = ui.field->grab().toImage();
+             caret = CaretOf::X(ui.field);
+             for (int x = 3; x < image.width() - 3; ++x)
+                 for (int y = 4; y < image.height() - 4; ++y)
+                     if (qGray(image.pixel(x, y)) < 100) {
+                         if (inkLeft < 0) inkLeft = x;
+                         inkRight = x;
+                     }
          },
          {}});
-    EXPECT_LT(std::abs(caretX - textLeft), std::abs(caretX - textRight))
-        << "caret " << caretX << ", text from " << textLeft << " to " << textRight;
+    ASSERT_GT(inkRight - inkLeft, 20);
+    EXPECT_NEAR(caret, inkLeft, 4) << "letters drawn from " << inkLeft << " to " << inkRight;
 }
 
 }  // namespace
