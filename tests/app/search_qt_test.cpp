@@ -217,5 +217,45 @@ TEST(SearchOnQt, FindsAWordShowsItOnTopMovesOnAndSaysNotFound) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Digits typed on the computer's keyboard reach the reader's pattern in the order typed.
+TEST(SearchOnQt, DigitsTypedAndEnterPutThemInTheSearchStringInThatOrder) {
+    testing::QtTestApp();
+    platform::headless::HeadlessPlatform headless;
+    headless.settings.Write(kProgramKey, "FontName", platform::SettingValue::String(u"DejaVu Sans"));
+    platform::ContainerResources resources(*platform::ResourceContainer::View(BuiltinResources(), nullptr));
+    platform::qt::QtMessageBoxes boxes;
+    platform::qt::QtSystem system;
+    platform::Current().resources = &resources;
+    platform::Current().messageBoxes = &boxes;
+    platform::Current().system = &system;
+    QtDesktop desktop(&boxes);
+    platform::Current().instance = nullptr;
+    boxes.run = [](QMessageBox&) { return static_cast<int>(QMessageBox::Ok); };  // "Not Found!"
+
+    // The menu posts its command: the keys wait for the field.
+    QWidget* window = nullptr;
+    std::function<void(int)> type = [&](int tries) {
+        QLineEdit* field = Field();
+        if (!field && tries > 0) return QTimer::singleShot(20, [&, tries] { type(tries - 1); });
+        if (field) {
+            QTest::keyClicks(field, "291");
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+        // Found, the dialog has closed; not found, it is open still.
+        if (QWidget* dialog = QApplication::activeModalWidget()) QTest::keyClick(dialog, Qt::Key_Escape);
+        QTimer::singleShot(0, window, &QWidget::close);
+    };
+    QTimer::singleShot(0, [&] {
+        window = desktop.windows.Widget(Reader().mainWindow)->window();
+        MenuItem(window, "&Search")->trigger();
+        type(150);
+    });
+    EXPECT_EQ(RunReader({}), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Reader().searchString)), "291");
+
+    ResetReader();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 }  // namespace
 }  // namespace vaelo
