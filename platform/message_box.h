@@ -22,6 +22,10 @@ constexpr unsigned kIconMask = 0xF0;
 
 // What a message box returns: the button pressed.
 namespace mbr {
+// A box with a Cancel button closed without pressing one (Escape, or the close button of its
+// frame). Never the Cancel button's answer: there Cancel may do something of its own, while
+// closing the box must change nothing. A box with OK alone answers kOk however it is closed.
+constexpr int kClosed = 0;
 constexpr int kOk = 1;
 constexpr int kCancel = 2;
 constexpr int kYes = 6;
@@ -43,8 +47,8 @@ struct Message {
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
-    // Shows a modal message box and returns the button. Texts are UTF-8; a missing caption
-    // shows kDefaultCaption.
+    // Shows a modal message box and returns the button (mbr::kClosed for a Yes/No/Cancel box
+    // closed without one). Texts are UTF-8; a missing caption shows kDefaultCaption.
     virtual int Show(WindowId owner, const std::string& text, const std::optional<std::string>& caption,
                      unsigned style) = 0;
 };

@@ -33,29 +33,62 @@ std::optional<char16_t> TypedCharacter(char32_t typed, std::int32_t fontAsciiBas
     return c;
 }
 
-bool TypeCharacter(FieldText& field, char16_t c) {
-    auto& f = field;
-    f.selectionEnd = std::min(f.selectionEnd, f.text.size());
-    f.selectionStart = std::min(f.selectionStart, f.selectionEnd);
-    const std::size_t selected = f.selectionEnd - f.selectionStart;
-    if (f.text.size() - selected + 1 > kFieldMax) return false;
-    f.text.replace(f.selectionStart, selected, 1, c);
-    f.selectionEnd = f.selectionStart;
+namespace {
+
+// The selection, kept inside the text.
+std::pair<std::size_t, std::size_t> Selection(const FieldText& f) {
+    const std::size_t end = std::min(f.selectionEnd, f.text.size());
+    return {std::min(f.selectionStart, end), end};
+}
+
+bool DigitAt(const std::u16string& text, std::size_t i) { return i < text.size() && RunsLeftToRight(text[i]); }
+
+bool Apply(FieldText& field, const std::optional<FieldEdit>& edit) {
+    if (!edit) return false;
+    field.text.replace(edit->start, edit->end - edit->start, edit->text);
+    field.selectionStart = field.selectionEnd = edit->caret;
     return true;
 }
 
-bool EraseTyped(FieldText& field) {
-    auto& f = field;
-    f.selectionEnd = std::min(f.selectionEnd, f.text.size());
-    f.selectionStart = std::min(f.selectionStart, f.selectionEnd);
-    if (f.selectionStart == f.selectionEnd) {
-        if (f.selectionStart >= f.text.size()) return false;
-        f.text.erase(f.selectionStart, 1);
-    } else {
-        f.text.erase(f.selectionStart, f.selectionEnd - f.selectionStart);
-        f.selectionEnd = f.selectionStart;
-    }
-    return true;
+}  // namespace
+
+std::optional<FieldEdit> TypingEdit(const FieldText& field, char16_t c) {
+    const auto [start, end] = Selection(field);
+    if (field.text.size() - (end - start) + 1 > kFieldMax) return std::nullopt;
+    if (RunsLeftToRight(c)) return FieldEdit{start, end, std::u16string(1, c), start + 1};
+    // A letter after a number reads after all of it: it goes to the left of the number.
+    std::size_t at = start;
+    if (!DigitAt(field.text, end))
+        while (at > 0 && DigitAt(field.text, at - 1)) --at;
+    if (at == start) return FieldEdit{start, end, std::u16string(1, c), start};
+    // The selection goes and the letter stands at the number's left: one change over both.
+    std::u16string text(1, c);
+    text.append(field.text, at, start - at);
+    return FieldEdit{at, end, std::move(text), at};
 }
+
+std::optional<FieldEdit> ErasingEdit(const FieldText& field) {
+    const auto [start, end] = Selection(field);
+    std::size_t from = start, to = end;
+    if (from == to) {
+        if (DigitAt(field.text, from - 1) && from > 0) {
+            --from;
+        } else if (to < field.text.size()) {
+            ++to;
+        } else {
+            return std::nullopt;
+        }
+    }
+    // At the left edge of a number the caret goes to its right edge: a digit typed next
+    // continues that number, and a letter still goes to its left.
+    std::size_t caret = from;
+    if (caret == 0 || !DigitAt(field.text, caret - 1))
+        while (DigitAt(field.text, to + (caret - from))) ++caret;
+    return FieldEdit{from, to, std::u16string(), caret};
+}
+
+bool TypeCharacter(FieldText& field, char16_t c) { return Apply(field, TypingEdit(field, c)); }
+
+bool EraseTyped(FieldText& field) { return Apply(field, ErasingEdit(field)); }
 
 }  // namespace vaelo::search

@@ -53,15 +53,34 @@ struct FieldText {
     std::size_t selectionEnd = 0;
 };
 
-// Types one character the way a key does: it replaces the selection, and the caret then
-// stands just before it, so the next character goes in front of it. The stored text runs in
-// display order, the first letter in reading order last, so letters typed in reading order
-// (on the picture or on the computer's keyboard alike) give the stored order. Returns false,
-// with the field unchanged, when the field is full.
-bool TypeCharacter(FieldText& field, char16_t c);
+// Digits keep their left-to-right order inside right-to-left text: a number stands in the
+// stored text as it reads, while everything else stands reversed.
+constexpr bool RunsLeftToRight(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-// Rubs out the character typed last, the one just after the caret (Backspace in reading
-// order); with a selection, the selection. Returns false when there is nothing to rub out.
+// One change to the field: the characters [start, end) give way to `text`, and the caret then
+// stands at `caret` (counted in the changed text).
+struct FieldEdit {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::u16string text;
+    std::size_t caret = 0;
+};
+
+// The change a character typed in reading order makes. It replaces the selection. The field
+// holds display order, the first character in reading order last, so a letter (or a space,
+// '?' or '*') goes in front of the caret and the caret stays before it; a digit goes after the
+// caret and the caret follows it, so a number reads left to right; a letter typed just after
+// a number goes in front of the whole number. nullopt, with nothing to change, when the field
+// is full.
+std::optional<FieldEdit> TypingEdit(const FieldText& field, char16_t c);
+// The change Backspace makes: the selection goes; without one, the character typed last (the
+// digit before the caret, or else the character after it). After it the caret stands where
+// the next digit typed continues a number it touches. nullopt when there is nothing to erase.
+std::optional<FieldEdit> ErasingEdit(const FieldText& field);
+
+// The two above, applied to the field (false: nothing changed). Letters typed in reading
+// order, on the picture or on the computer's keyboard alike, give the stored order.
+bool TypeCharacter(FieldText& field, char16_t c);
 bool EraseTyped(FieldText& field);
 
 }  // namespace vaelo::search

@@ -31,30 +31,36 @@ void ShowNote(platform::WindowId dialog, bool on) {
     Dialogs().SetItemText(Dialogs().Item(dialog, kSearchLabel), on ? kRefusedNote : kSearchCaption);
 }
 
+// The field as the core rules read it: its text and selection.
+FieldText ReadField(platform::WindowId field) {
+    auto& d = Dialogs();
+    const platform::Selection selection = d.ItemSelection(field);
+    return {d.ItemText(field, static_cast<int>(kFieldMax) + 1), static_cast<std::size_t>(selection.start),
+            static_cast<std::size_t>(selection.end)};
+}
+
+// Makes one change to the field as an undoable replacement, then puts the caret in place.
+void Apply(platform::WindowId field, const FieldEdit& edit) {
+    auto& d = Dialogs();
+    d.SetItemSelection(field, static_cast<int>(edit.start), static_cast<int>(edit.end));
+    d.ReplaceItemSelection(field, edit.text);
+    const int caret = static_cast<int>(edit.caret);
+    d.SetItemSelection(field, caret, caret);
+}
+
 // Types c the way a key does, the field's limit kept by the core rule.
 void TypeCharacter(platform::WindowId dialog, char16_t c) {
-    auto& d = Dialogs();
     const platform::WindowId field = Field(dialog);
-    const platform::Selection selection = d.ItemSelection(field);
-    FieldText text{d.ItemText(field, static_cast<int>(kFieldMax) + 1), static_cast<std::size_t>(selection.start),
-                   static_cast<std::size_t>(selection.end)};
-    if (!search::TypeCharacter(text, c)) return;  // the field is full
-    d.ReplaceItemSelection(field, std::u16string(1, c));
-    const int caret = static_cast<int>(text.selectionStart);
-    d.SetItemSelection(field, caret, caret);
+    const auto edit = TypingEdit(ReadField(field), c);
+    if (!edit) return;  // the field is full
+    Apply(field, *edit);
     ShowNote(dialog, false);
 }
 
-// Backspace rubs out the character typed last: the one just after the caret.
+// Backspace rubs out the character typed last.
 void EraseTyped(platform::WindowId dialog) {
-    auto& d = Dialogs();
     const platform::WindowId field = Field(dialog);
-    const platform::Selection selection = d.ItemSelection(field);
-    FieldText text{d.ItemText(field, static_cast<int>(kFieldMax) + 1), static_cast<std::size_t>(selection.start),
-                   static_cast<std::size_t>(selection.end)};
-    if (!search::EraseTyped(text)) return;
-    if (selection.start == selection.end) d.SetItemSelection(field, selection.start, selection.start + 1);
-    d.ReplaceItemSelection(field, u"");
+    if (const auto edit = ErasingEdit(ReadField(field))) Apply(field, *edit);
 }
 
 void Opening(platform::WindowId dialog) {
@@ -114,7 +120,9 @@ void Ok(platform::WindowId dialog) {
         Close(dialog, 1);
         return;
     }
-    // Nothing found: the next key replaces the whole text.
+    // Nothing found: the field takes the keys again (the box and a click on OK took the focus
+    // from it), and the next key replaces the whole text.
+    d.FocusItem(field);
     d.SetItemSelection(field, 0, -1);
 }
 

@@ -22,13 +22,14 @@ int HeadlessMessageBoxes::Show(WindowId owner, const std::string& text,
         whileShown_.pop_front();
         if (act) act();
     }
-    int answer;
+    const bool yesNoCancel = (style & mb::kButtonsMask) == mb::kYesNoCancel;
+    int answer = mbr::kClosed;
     if (!answers_.empty()) {
         answer = answers_.front();
         answers_.pop_front();
-    } else {
-        answer = (style & mb::kButtonsMask) == mb::kYesNoCancel ? mbr::kCancel : mbr::kOk;
     }
+    // A box with OK alone, closed, answers OK, as the real boxes do.
+    if (answer == mbr::kClosed && !yesNoCancel) answer = mbr::kOk;
     char styleText[16];
     std::snprintf(styleText, sizeof styleText, "0x%02X", style);
     log_.push_back("MessageBox owner=" + std::to_string(owner) + " caption=\"" +

@@ -3,7 +3,7 @@
 // stable lines of text that a test can compare.
 //
 //  [X] Heap: allocations can be made to fail on demand (FailAllocationsAfter).
-//  [X] Message boxes: recorded; answered from a script (ScriptAnswers), OK/Cancel otherwise.
+//  [X] Message boxes: recorded; answered from a script (ScriptAnswers), as if closed otherwise.
 //  [X] Settings store: in memory.
 //  [X] Resources: a container the test supplies; none until then.
 //  [X] System: version 4.20, program path "/opt/vaelo/vaelo", scroll bar width 13.
@@ -49,8 +49,9 @@ class HeadlessMessageBoxes final : public MessageBoxes {
 public:
     int Show(WindowId owner, const std::string& text, const std::optional<std::string>& caption,
              unsigned style) override;
-    // Answers for the next boxes, in order; once used up a box answers OK, or Cancel when it
-    // has Yes/No/Cancel buttons.
+    // Answers for the next boxes, in order (mbr::kClosed: the user closed the box without a
+    // button); once used up a box answers as if closed: OK, or kClosed when it has
+    // Yes/No/Cancel buttons.
     void ScriptAnswers(std::vector<int> answers) { answers_.assign(answers.begin(), answers.end()); }
     // Something that happens while the next box waits for its answer (one action per box).
     void WhileShown(std::function<void()> act) { whileShown_.push_back(std::move(act)); }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -22,10 +24,12 @@
 #include <QScreen>
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/qt/qt_dialog_desktop.h"
 #include "platform/qt/qt_font.h"
 #include "platform/qt/qt_surface.h"
+#include "platform/qt/qt_visual_edit.h"
 #include "platform/qt/qt_windows.h"
 #include "platform/utf.h"
 
@@ -66,9 +70,17 @@ struct QtDialogs::Running {
 
 namespace {
 
-// Held first in a `visual` edit: the letters after it stand left to right in the order of the
-// text, with no reordering. It is no part of the text the program reads or sets.
-const QString kLeftToRightOverride = QString(QChar(0x202D));
+// Held first in a `visual` edit, and no part of the text the program reads or sets. The
+// override makes the letters after it stand left to right in the order of the text, with no
+// reordering; the mark before it makes the line itself run left to right, without which the
+// caret just after the override is drawn at the right end, away from the letters it stands by.
+const QString kLeftToRightOverride = QString(QChar(0x200E)) + QChar(0x202D);
+constexpr int kMarks = 2;
+
+QString WithoutMarks(QString text) {
+    for (QChar mark : kLeftToRightOverride) text.remove(mark);
+    return text;
+}
 
 QString Text(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -152,33 +164,44 @@ class QtDialogs::OwnerDrawnButton final : public QPushButton {
 };
 
 // An edit that hands each typed character to the dialog's handler first (kChar), and, when
-// `visual`, keeps its override mark first, out of the caret's reach.
+// `visual`, keeps its override mark first, out of the caret's reach, and types what is pasted
+// (qt_visual_edit.h).
 class QtDialogs::EditWidget final : public QLineEdit {
   public:
     EditWidget(QtDialogs& owner, Control& control, QWidget* parent)
-        : QLineEdit(parent), owner_(owner), control_(control) {
+        : QLineEdit(parent), owner_(owner), control_(control), clipboard_(*this, [this](char32_t c) { Type(c); }) {
         connect(this, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
-            if (control_.visual && now == 0 && text().startsWith(kLeftToRightOverride)) {
+            if (control_.visual && now < kMarks && text().startsWith(kLeftToRightOverride)) {
                 if (hasSelectedText())
-                    setSelection(selectionEnd(), 1 - selectionEnd());  // keeps the anchor
+                    setSelection(selectionEnd(), kMarks - selectionEnd());  // keeps the anchor
                 else
-                    setCursorPosition(1);
+                    setCursorPosition(kMarks);
             }
         });
         connect(this, &QLineEdit::textChanged, this, [this](const QString& now) {
             if (!control_.visual || now.startsWith(kLeftToRightOverride)) return;
-            const int caret = cursorPosition();
-            QString fixed = now;
-            fixed.remove(QChar(0x202D));
+            // The caret keeps its place among the letters.
+            const int caret = static_cast<int>(WithoutMarks(now.left(cursorPosition())).size());
             blockSignals(true);
-            setText(kLeftToRightOverride + fixed);
-            setCursorPosition(caret + 1);
+            setText(kLeftToRightOverride + WithoutMarks(now));
+            setCursorPosition(caret + kMarks);
             blockSignals(false);
         });
     }
 
+    // Shows the text as it stands, left to right (the marks above).
+    void MakeVisual() {
+        control_.visual = true;
+        setAcceptDrops(false);  // a drop would put reading order in as it stands
+    }
+
   protected:
     void keyPressEvent(QKeyEvent* event) override {
+        if (control_.visual) {
+            if (event->matches(QKeySequence::Paste)) return clipboard_.Paste();
+            if (event->matches(QKeySequence::Copy)) return clipboard_.Copy();
+            if (event->matches(QKeySequence::Cut)) return clipboard_.Cut();
+        }
         const WindowId dialog = owner_.DialogOfControl(control_);
         char32_t code = 0;
         if (event->key() == Qt::Key_Backspace && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
@@ -196,10 +219,31 @@ class QtDialogs::EditWidget final : public QLineEdit {
         }
         QLineEdit::keyPressEvent(event);
     }
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        if (!control_.visual) return QLineEdit::contextMenuEvent(event);
+        std::unique_ptr<QMenu> menu(createStandardContextMenu());
+        clipboard_.Adopt(*menu);
+        menu->exec(event->globalPos());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        // The middle button pastes the selection where the desktop has one.
+        if (control_.visual && event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection())
+            return clipboard_.Paste(QClipboard::Selection);
+        QLineEdit::mouseReleaseEvent(event);
+    }
 
   private:
+    // One character as its key types it: the handler first, else the edit itself.
+    void Type(char32_t c) {
+        const WindowId dialog = owner_.DialogOfControl(control_);
+        if (dialog != kNoWindow && owner_.Call(dialog, msg::kChar, c, static_cast<std::intptr_t>(control_.window)) != 0)
+            return;
+        insert(QString::fromUcs4(&c, 1));
+    }
+
     QtDialogs& owner_;
     Control& control_;
+    VisualEditClipboard clipboard_;
 };
 
 namespace {
@@ -455,7 +499,7 @@ void QtDialogs::Build(Running& run, const DialogTemplate& tmpl, QWidget* owner) 
                     c.widget = edit;
                 } else {
                     auto* edit = new EditWidget(*this, c, &dialog);
-                    c.visual = source.Has("visual");
+                    if (source.Has("visual")) edit->MakeVisual();
                     if (source.Has("right")) edit->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
                     c.widget = edit;
                 }
@@ -636,7 +680,7 @@ std::u16string QtDialogs::ItemText(WindowId control, int maxUnits) {
     if (!c || maxUnits <= 0) return {};
     if (auto* edit = qobject_cast<QLineEdit*>(c->widget.data())) {
         QString text = edit->text();
-        if (c->visual) text.remove(QChar(0x202D));
+        if (c->visual) text = WithoutMarks(text);
         c->text = text.toStdU16String();
     }
     if (auto* multi = qobject_cast<QTextEdit*>(c->widget.data())) {
@@ -802,8 +846,8 @@ WindowId QtDialogs::DialogOfControl(const Control& control) const {
 
 namespace {
 
-// A `visual` edit's positions count its override mark; the program's do not.
-int Shift(const QtDialogs::Control& c) { return c.visual ? 1 : 0; }
+// A `visual` edit's positions count its marks; the program's do not.
+int Shift(const QtDialogs::Control& c) { return c.visual ? kMarks : 0; }
 
 }  // namespace
 

@@ -18,7 +18,9 @@
 //      undoable change); a typed character goes to the handler as kChar before the edit
 //      types it; a press outside buttons and edits is kPenDown. An edit with the style
 //      `visual` shows its characters in the order they stand, left to right, with no
-//      reordering of right-to-left letters; `right` aligns an edit's text right, `center` a
+//      reordering of right-to-left letters, and the caret by the letter it stands at; text
+//      pasted into it is typed, character by character, through the handler, and a copy gives
+//      reading order (qt_visual_edit.h). `right` aligns an edit's text right, `center` a
 //      static text's.
 //  [X] List boxes (QListWidget) in the program's order; a change of selection by the user is
 //      kCommand with kListSelectionChanged when the list has `notify`. Down in a list with no

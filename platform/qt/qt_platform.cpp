@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QStyle>
 #include <cstdio>
@@ -30,13 +32,36 @@ QMessageBox::Icon IconFor(unsigned style) {
     }
 }
 
+// A message box that tells Escape and its frame's close button apart from its Cancel button.
+// QMessageBox treats both as a click on Cancel, the button it finds for Escape, and a caller
+// could not know that no button was pressed.
+class MessageBox final : public QMessageBox {
+  public:
+    using QMessageBox::QMessageBox;
+    bool closedWithoutButton = false;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Cancel)) {
+            closedWithoutButton = true;
+            QDialog::done(0);
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        if (!clickedButton()) closedWithoutButton = true;
+        QMessageBox::closeEvent(event);
+    }
+};
+
 }  // namespace
 
 int QtMessageBoxes::Show(WindowId owner, const std::string& text,
                          const std::optional<std::string>& caption, unsigned style) {
     const bool yesNoCancel = (style & mb::kButtonsMask) == mb::kYesNoCancel;
-    // What closing the box without a button means: Cancel when there is one, else OK.
-    const int closed = yesNoCancel ? mbr::kCancel : mbr::kOk;
+    // What closing the box without a button means: its only answer, OK, when it has no other.
+    const int closed = yesNoCancel ? mbr::kClosed : mbr::kOk;
     const std::string& title = caption ? *caption : std::string(kDefaultCaption);
     if (!WidgetApplication()) {
         // No widgets to show a box with: the message must still reach someone.
@@ -46,16 +71,19 @@ int QtMessageBoxes::Show(WindowId owner, const std::string& text,
     QWidget* parent = findOwner && owner != kNoWindow ? findOwner(owner) : nullptr;
     const QMessageBox::StandardButtons buttons =
         yesNoCancel ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel : QMessageBox::Ok;
-    QMessageBox box(IconFor(style), QString::fromStdString(title), QString::fromStdString(text),
+    MessageBox box(IconFor(style), QString::fromStdString(title), QString::fromStdString(text),
                     buttons, parent);
     box.setTextFormat(Qt::PlainText);  // a message is never markup, whatever it contains
     // An address or a file name in a message can be selected and copied.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     if (yesNoCancel) {
         box.setDefaultButton(QMessageBox::Yes);
+        // Escape still closes the box (MessageBox above), but it presses no button.
         box.setEscapeButton(QMessageBox::Cancel);
     }
-    switch (run ? run(box) : box.exec()) {
+    const int pressed = run ? run(box) : box.exec();
+    if (box.closedWithoutButton) return closed;
+    switch (pressed) {
         case QMessageBox::Ok:
             return mbr::kOk;
         case QMessageBox::Yes:

@@ -3,8 +3,10 @@
 //
 //  [X] Heap: the system heap (malloc).
 //  [X] Message boxes: QMessageBox with owner, caption (kDefaultCaption when none), icon and
-//      buttons from the style bits; answers with the button codes. Without a QApplication the
-//      message goes to the standard error stream and the box answers as if closed.
+//      buttons from the style bits; answers with the button codes. Escape and the frame's close
+//      button press no button: a Yes/No/Cancel box then answers mbr::kClosed, an OK box kOk.
+//      Without a QApplication the message goes to the standard error stream and the box
+//      answers as if closed.
 //  [X] Settings store: FileSettingsStore::ForThisUser() at FileSettingsStore::DefaultPath() (XDG).
 //  [X] Resources: a container the caller supplies (the built-in book, or a file).
 //  [X] System: version 4.20, program path, scroll bar width from the style, edge 2 × 2.
@@ -34,7 +36,7 @@ class QtMessageBoxes final : public MessageBoxes {
     // The window a WindowId stands for; nullptr (the default) shows the box without an owner.
     std::function<QWidget*(WindowId)> findOwner;
     // Runs the prepared box and returns the QMessageBox::StandardButton pressed
-    // (QMessageBox::exec by default); a test puts its own answer here.
+    // (QMessageBox::exec by default); a test puts its own answer here, or acts on the box.
     std::function<int(QMessageBox&)> run;
 };
 

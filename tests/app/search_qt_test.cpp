@@ -140,8 +140,8 @@ TEST(SearchOnQt, FindsAWordShowsItOnTopMovesOnAndSaysNotFound) {
         TypeText(field, QString::fromUtf8("מגדלור"));
         OkButton()->click();
         seen.dialogOpenAfterNotFound = Field() == field;
-        seen.selectedAfterNotFound = field->selectedText().remove(QChar(0x202D));
-        seen.fieldAfterNotFound = field->text().remove(QChar(0x202D));
+        seen.selectedAfterNotFound = field->selectedText().remove(QChar(0x202D)).remove(QChar(0x200E));
+        seen.fieldAfterNotFound = field->text().remove(QChar(0x202D)).remove(QChar(0x200E));
         QApplication::activeModalWidget()->grab().save(QString::fromStdString(Shot("qt_search_dialog_after.png")));
         QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
         waitFor(noDialog, [&] { window->close(); }, 150);
@@ -180,7 +180,7 @@ TEST(SearchOnQt, FindsAWordShowsItOnTopMovesOnAndSaysNotFound) {
         QWidget* dialog = QApplication::activeModalWidget();
         for (QLabel* label : dialog->findChildren<QLabel*>())
             if (!label->pixmap().isNull()) QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(8 * 17 + 8, 12));
-        seen.tapped = Field()->text().remove(QChar(0x202D));
+        seen.tapped = Field()->text().remove(QChar(0x202D)).remove(QChar(0x200E));
         QTest::keyClick(Field(), Qt::Key_Backspace);
         // The word typed in reading order: zayin, vav, kaf, resh.
         TypeText(Field(), QString::fromUtf8("זוכר"));
@@ -212,6 +212,46 @@ TEST(SearchOnQt, FindsAWordShowsItOnTopMovesOnAndSaysNotFound) {
     EXPECT_EQ(seen.fieldAfterNotFound, QString::fromUtf8("רולדגמ"));  // field order: reading order reversed
     EXPECT_EQ(seen.selectedAfterNotFound, seen.fieldAfterNotFound);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(Reader().searchString)), "yfmdco");
+
+    ResetReader();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Digits typed on the computer's keyboard reach the reader's pattern in the order typed.
+TEST(SearchOnQt, DigitsTypedAndEnterPutThemInTheSearchStringInThatOrder) {
+    testing::QtTestApp();
+    platform::headless::HeadlessPlatform headless;
+    headless.settings.Write(kProgramKey, "FontName", platform::SettingValue::String(u"DejaVu Sans"));
+    platform::ContainerResources resources(*platform::ResourceContainer::View(BuiltinResources(), nullptr));
+    platform::qt::QtMessageBoxes boxes;
+    platform::qt::QtSystem system;
+    platform::Current().resources = &resources;
+    platform::Current().messageBoxes = &boxes;
+    platform::Current().system = &system;
+    QtDesktop desktop(&boxes);
+    platform::Current().instance = nullptr;
+    boxes.run = [](QMessageBox&) { return static_cast<int>(QMessageBox::Ok); };  // "Not Found!"
+
+    // The menu posts its command: the keys wait for the field.
+    QWidget* window = nullptr;
+    std::function<void(int)> type = [&](int tries) {
+        QLineEdit* field = Field();
+        if (!field && tries > 0) return QTimer::singleShot(20, [&, tries] { type(tries - 1); });
+        if (field) {
+            QTest::keyClicks(field, "291");
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+        // Found, the dialog has closed; not found, it is open still.
+        if (QWidget* dialog = QApplication::activeModalWidget()) QTest::keyClick(dialog, Qt::Key_Escape);
+        QTimer::singleShot(0, window, &QWidget::close);
+    };
+    QTimer::singleShot(0, [&] {
+        window = desktop.windows.Widget(Reader().mainWindow)->window();
+        MenuItem(window, "&Search")->trigger();
+        type(150);
+    });
+    EXPECT_EQ(RunReader({}), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Reader().searchString)), "291");
 
     ResetReader();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -22,6 +23,7 @@
 #include "platform/modal.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_platform.h"
 #include "tests/platform/qt_test_app.h"
 
 namespace vaelo::platform {
@@ -232,8 +234,18 @@ std::intptr_t DrawnHandler(WindowId dialog, unsigned message, std::uintptr_t val
     }
 }
 
+// What a user does to a message box.
+enum class BoxAct { kYes, kNo, kCancelButton, kOkButton, kEscape, kCloseBox };
+
 class HeadlessBackend {
 public:
+    // A box's answer is the user's act itself: the script holds it.
+    MessageBoxes& Boxes() { return platform_.messageBoxes; }
+    void WhileBoxShown(BoxAct act) {
+        static constexpr int kAnswer[] = {mbr::kYes, mbr::kNo, mbr::kCancel, mbr::kOk, mbr::kClosed, mbr::kClosed};
+        platform_.messageBoxes.ScriptAnswers({kAnswer[static_cast<int>(act)]});
+    }
+
     // A user's acts on a drawn dialog: a press in its client area, the Down key, one line down
     // on its scroll bar.
     void PressInClient(WindowId dialog, int x, int y) {
@@ -267,6 +279,33 @@ private:
 
 class QtBackend {
 public:
+    MessageBoxes& Boxes() { return boxes_; }
+    // Acts on the box once it shows: a click on a button, Escape where the focus is, or the
+    // close button of the box's frame.
+    void WhileBoxShown(BoxAct act) {
+        QTimer::singleShot(0, [act] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            auto click = [box](QMessageBox::StandardButton b) {
+                QAbstractButton* button = box->button(b);
+                ASSERT_NE(button, nullptr);
+                QTest::mouseClick(button, Qt::LeftButton);
+            };
+            switch (act) {
+                case BoxAct::kYes: return click(QMessageBox::Yes);
+                case BoxAct::kNo: return click(QMessageBox::No);
+                case BoxAct::kCancelButton: return click(QMessageBox::Cancel);
+                case BoxAct::kOkButton: return click(QMessageBox::Ok);
+                case BoxAct::kEscape:
+                    QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+                    return;
+                case BoxAct::kCloseBox:
+                    box->close();  // as the frame's close button asks
+                    return;
+            }
+        });
+    }
+
     void PressInClient(WindowId dialog, int x, int y) {
         QTest::mouseClick(desktop_->dialogs.ClientAreaOf(dialog), Qt::LeftButton, {}, QPoint(x, y));
     }
@@ -336,6 +375,7 @@ public:
 private:
     headless::HeadlessPlatform base_;  // settings, message boxes and resources under the Qt roles
     std::unique_ptr<qt::QtDesktop> desktop_;
+    qt::QtMessageBoxes boxes_;
 };
 
 template <class B>
@@ -373,6 +413,31 @@ TYPED_TEST(RolesContract, ClosedByTheUserTheHandlerHearsCancel) {
     this->backend.WhileDialogRuns([this] { this->backend.CloseByUser(Saw().dialog); });
     EXPECT_EQ(RunDialog(kDialog, this->owner, DialogHandler, 0), 2);
     EXPECT_EQ(Saw().commands, std::vector<int>{2});
+}
+
+// Cancel may mean something of its own ("don't ask again"); closing a box must mean nothing.
+TYPED_TEST(RolesContract, AMessageBoxTellsClosingApartFromItsCancelButton) {
+    const struct {
+        unsigned style;
+        BoxAct act;
+        int expected;
+    } cases[] = {
+        {mb::kYesNoCancel, BoxAct::kYes, mbr::kYes},
+        {mb::kYesNoCancel, BoxAct::kNo, mbr::kNo},
+        {mb::kYesNoCancel | mb::kIconQuestion, BoxAct::kCancelButton, mbr::kCancel},
+        {mb::kYesNoCancel | mb::kIconQuestion, BoxAct::kEscape, mbr::kClosed},
+        {mb::kYesNoCancel, BoxAct::kCloseBox, mbr::kClosed},
+        // With OK alone, closing is its only answer.
+        {mb::kOk, BoxAct::kOkButton, mbr::kOk},
+        {mb::kOk | mb::kIconError, BoxAct::kEscape, mbr::kOk},
+        {mb::kOk, BoxAct::kCloseBox, mbr::kOk},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(static_cast<int>(k.act));
+        this->backend.WhileBoxShown(k.act);
+        EXPECT_EQ(this->backend.Boxes().Show(this->owner, "Remove Bookmark?", std::string("Bookmark"), k.style),
+                  k.expected);
+    }
 }
 
 TYPED_TEST(RolesContract, EndedAtOpeningReturnsAtOnceAndAMissingTemplateIsMinusOne) {

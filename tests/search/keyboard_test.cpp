@@ -103,6 +103,47 @@ TEST(TypedCharacter, AWordTypedInReadingOrderFindsWhatItsKeysFind) {
     }
 }
 
+// What is typed in reading order, '<' standing for Backspace, and the field it leaves in
+// display order (the caret as '|'): letters run right to left, numbers left to right, as the
+// book's stored text holds them.
+TEST(TypeCharacter, NumbersKeepTheirReadingOrderAmongLetters) {
+    struct Case {
+        std::u16string typed, field;
+    } cases[] = {
+        {u"291", u"291|"},
+        {u"אב", u"|בא"},
+        {u"א 12", u"12| א"},
+        {u"12 א", u"|א 12"},          // a letter after a number goes to its left
+        {u"12 34", u"34| 12"},
+        {u"א12ב", u"|ב12א"},
+        {u"291<", u"29|"},                        // Backspace takes the digit typed last
+        {u"12א<", u"12|"},                   // and after a letter the caret goes back to the number's end
+        {u"12א<3", u"123|"},
+        {u"12א<ב", u"|ב12"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(i);
+        FieldText field;
+        for (char16_t k : c.typed) {
+            if (k == u'<')
+                EraseTyped(field);
+            else
+                TypeCharacter(field, k);
+        }
+        std::u16string shown = field.text;
+        ASSERT_EQ(field.selectionStart, field.selectionEnd);
+        shown.insert(field.selectionStart, 1, u'|');
+        EXPECT_TRUE(shown == c.field);
+    }
+    // Digits over a selection replace it; a letter typed over a selection right of a number
+    // goes to the number's left.
+    FieldText selected{u"12ab", 2, 4};
+    ASSERT_TRUE(TypeCharacter(selected, u'x'));
+    EXPECT_TRUE(selected.text == u"x12");
+    EXPECT_EQ(selected.selectionStart, 0u);
+}
+
 TEST(TypedCharacter, RefusesWhatNoPatternByteStandsFor) {
     struct Case {
         char32_t typed;
