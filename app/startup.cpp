@@ -74,7 +74,7 @@ void OnSecondStart() {
 // normal end ShutDown has run and this does nothing.
 static void SaveOnExit() { SaveReaderState(); }
 
-int RunReader(const std::vector<std::string>& args) {
+int RunReader(const std::vector<std::string>& /*args: /today and the like, accepted and unused*/) {
     ResetReader();
     // Registered after the state exists, so that it runs before the state is destroyed.
     static const bool saveOnExit = std::atexit(SaveOnExit) == 0;

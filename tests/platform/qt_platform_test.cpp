@@ -42,8 +42,8 @@ TEST(QtMessageBoxesTest, BuildsTheBoxFromTheStyleAndAnswersWithTheButtonCode) {
         {mb::kYesNoCancel | mb::kIconQuestion, QMessageBox::Question, yesNoCancel, QMessageBox::No,
          mbr::kNo},
         {mb::kYesNoCancel, QMessageBox::NoIcon, yesNoCancel, QMessageBox::Cancel, mbr::kCancel},
-        // Closed without a button: Cancel when there is one.
-        {mb::kYesNoCancel, QMessageBox::NoIcon, yesNoCancel, 0, mbr::kCancel},
+        // Ended without a button: closed, which is not Cancel.
+        {mb::kYesNoCancel, QMessageBox::NoIcon, yesNoCancel, 0, mbr::kClosed},
     };
     for (const auto& k : cases) {
         QtMessageBoxes boxes;
