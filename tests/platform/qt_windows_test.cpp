@@ -22,6 +22,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QWindow>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -536,12 +537,14 @@ TEST_F(QtWindowsTest, ModalDialogFromATemplate) {
     QImage buttonImage;
     Rect linkRect, resized;
     std::u16string labelText;
+    Qt::WindowFlags flags;
     QTimer::singleShot(0, [&] {
         QDialog* d = QApplication::activeModalWidget()
                          ? qobject_cast<QDialog*>(QApplication::activeModalWidget())
                          : nullptr;
         shown = d;
         if (!d) return;
+        flags = d->windowHandle() ? d->windowHandle()->flags() : d->windowFlags();
         const WindowId dialog = [&] {
             for (WindowId id = 1; id < 1000; ++id)
                 if (windows.Widget(id) == d) return id;
@@ -566,6 +569,13 @@ TEST_F(QtWindowsTest, ModalDialogFromATemplate) {
     EXPECT_EQ(resized.left, linkRect.left);  // resized in place
     EXPECT_EQ(resized.top, linkRect.top);
     EXPECT_EQ(labelText, u"&Name");  // the text as set; the label shows the access letter
+    // The frame of a dialog: a title and a close button, never minimise or maximise. The
+    // window manager reads these as the dialog window type and the Motif hints.
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowFullscreenButtonHint));
 
     // Esc asks the handler for Cancel.
     Dialog() = {};
