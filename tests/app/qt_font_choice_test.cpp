@@ -51,7 +51,10 @@ TEST(FontChoiceOnQt, AFirstStartAsksForAFaceAndTheSettingsFileKeepsIt) {
     std::filesystem::remove_all(config);
     std::filesystem::create_directories(config);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    // The one-reader lock of this run alone: a reader the user has open is another instance.
+    // The one-reader lock of this run alone: a reader the user has open, or another test's, is
+    // another instance. The folder must be private, or the reader passes it over for the shared
+    // one in /tmp and, beside a test that runs a reader at the same time, hands over to it.
+    std::filesystem::permissions(config, std::filesystem::perms::owner_all);
     setenv("XDG_RUNTIME_DIR", config.c_str(), 1);
     testing::QtTestApp();
 
