@@ -78,15 +78,19 @@ std::u16string_view UnitsOf(const ClipboardCopy& copy) {
 platform::HeapBytes JoinPlain(std::u16string_view previous, std::u16string_view text,
                               std::size_t* bytes) {
     const bool lineEnd = previous.empty() || previous.back() == u'\n' || previous.back() == u'\r';
-    const std::u16string_view separator =
-        previous.empty() ? std::u16string_view() : lineEnd ? kPlainAppendSeparator.substr(2)
-                                                           : kPlainAppendSeparator;
-    const std::size_t units = previous.size() + separator.size() + text.size() + 1;
+    const std::u16string_view parts[] = {
+        previous,
+        lineEnd ? std::u16string_view() : std::u16string_view(u"\r\n"),
+        previous.empty() ? std::u16string_view() : kPlainAppendSeparator,
+        text,
+    };
+    std::size_t units = 1;
+    for (std::u16string_view part : parts) units += part.size();
     if (units > SIZE_MAX / 2) return nullptr;
     auto block = platform::HeapAllocArray<std::uint8_t>(units * 2);
     if (!block) return block;
     auto* out = reinterpret_cast<char16_t*>(block.get());
-    for (std::u16string_view part : {previous, separator, text}) {
+    for (std::u16string_view part : parts) {
         if (!part.empty()) std::memcpy(out, part.data(), part.size() * 2);
         out += part.size();
     }
