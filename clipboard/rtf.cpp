@@ -89,8 +89,7 @@ std::string SizeWords(int halfPoints) {
 
 std::string RtfHeader(const RtfFont& font) {
     const std::string n = std::to_string(font.halfPoints);
-    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset177\\cpg1255 " +
-           FontTableName(font.face) +
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset177\\cpg1255 " + FontTableName(font.face) +
            ";}}{\\colortbl\\red0\\green0\\blue0;\\red255\\green255\\blue255;\\red255\\green0"
            "\\blue0;}\\rtldoc\\pard\\rtlpar\\qr\\lang1033\\rtlch\\af0\\afs" +
            n + "\\ltrch\\f0\\fs" + n + "\\uc0\r\n";
@@ -291,8 +290,8 @@ RtfDocument Assemble(const RtfAppendPlan& plan, std::span<const std::uint8_t> ol
     const bool keepText = !previous.empty();
     const std::string header = append ? std::string() : RtfHeader(font);
     const std::string separator = append || keepText ? RtfSeparator(font) : std::string();
-    std::size_t bound = header.size() + separator.size() + WriteRtfBody(text, nullptr) +
-                        kRtfTrailer.size() + 1;
+    std::size_t bound =
+        header.size() + separator.size() + WriteRtfBody(text, nullptr) + kRtfTrailer.size() + 1;
     if (append) bound += plan.keep + plan.closeGroups;
     if (keepText) bound += WriteRtfBody(previous, nullptr);
     doc.bytes = platform::HeapAllocArray<std::uint8_t>(bound);

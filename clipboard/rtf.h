@@ -1,6 +1,7 @@
 // The rich-text rendition: the plain text of a copy rewritten as a right-to-left RTF
-// document, in one Hebrew font, with every character above ASCII as a Unicode escape. Appending
-// joins a new body to the document already on the clipboard with a centred separator line.
+// document, in the face and size the reader draws with, every character above ASCII a Unicode
+// escape. Appending joins a new body to the document already on the clipboard with a centred
+// separator line.
 #pragma once
 
 #include <cstddef>

@@ -168,8 +168,8 @@ CopyResult CopyDocument(platform::Clipboard& clipboard, const content::Document*
     if (document == nullptr || !*document) return CopyResult::NothingToCopy;
     const Rendition r = Render(document->data(), document->length, settings, allocate);
     if (r.result != CopyResult::Copied) return r.result;
-    switch (PutTextOnClipboard(clipboard, r.Text(), settings.fontAsciiBase, append, font,
-                               allocate)) {
+    switch (
+        PutTextOnClipboard(clipboard, r.Text(), settings.fontAsciiBase, append, font, allocate)) {
         case TransferResult::Put:
             return CopyResult::Copied;
         case TransferResult::Unavailable:

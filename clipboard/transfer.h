@@ -48,8 +48,8 @@ inline constexpr std::u16string_view kPlainAppendSeparator = u"\r\n*  *  *  *  *
 // document's first part; the Unicode text beside it is the old text, kPlainAppendSeparator and
 // the new one. `text` holds no terminator.
 TransferResult PutTextOnClipboard(platform::Clipboard& clipboard, std::u16string_view text,
-                                  std::int32_t fontAsciiBase, bool append,
-                                  const RtfFont& font = {}, Allocator allocate = HeapAllocator);
+                                  std::int32_t fontAsciiBase, bool append, const RtfFont& font = {},
+                                  Allocator allocate = HeapAllocator);
 
 enum class CopyResult {
     NothingToCopy,  // no document

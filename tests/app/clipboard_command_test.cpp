@@ -8,8 +8,8 @@
 #include "clipboard/rtf.h"
 #include "clipboard/transfer.h"
 #include "platform/platform.h"
-#include "view/text_view.h"
 #include "tests/app/reader_fixture.h"
+#include "view/text_view.h"
 
 namespace vaelo {
 namespace {
@@ -73,8 +73,8 @@ TEST_F(CopyCommands, CopyTakesTheMainPaneAndAppendTheActiveOne) {
     const std::u16string commentary = CopyText(s.bottomView->document);
     EXPECT_EQ(Held(ClipboardFormat::RichText),
               Rtf(std::string_view(page).substr(0, page.size() - 1), commentary, font));
-    EXPECT_EQ(HeldText(), pageText + std::u16string(clipboard::kPlainAppendSeparator) +
-                              commentary + u'\0');
+    EXPECT_EQ(HeldText(),
+              pageText + std::u16string(clipboard::kPlainAppendSeparator) + commentary + u'\0');
     EXPECT_EQ(s.flags, flags);
     EXPECT_TRUE(platform_.messageBoxes.Log().empty());
 }
@@ -89,11 +89,11 @@ TEST_F(CopyCommands, TheRtfNamesTheFaceAndSizeThePaneDrawsWith) {
         clipboard::RtfFont named;
     };
     const Case cases[] = {
-        {u"Headless Dav", 20, true, {u"Headless David", 30}},   // a prefix: the family drawn
-        {u"", 0, true, {u"Headless Hebrew", 24}},               // the default face and size
-        {u"Nowhere", -13, true, {u"Headless Hebrew", 20}},      // unknown: drawn in the default
-        {u"Nowhere", 72, false, {u"Nowhere", 108}},             // no role: the stored face
-        {u"", 16, false, {u"David", 24}},                       // no face known at all
+        {u"Headless Dav", 20, true, {u"Headless David", 30}},  // a prefix: the family drawn
+        {u"", 0, true, {u"Headless Hebrew", 24}},              // the default face and size
+        {u"Nowhere", -13, true, {u"Headless Hebrew", 20}},     // unknown: drawn in the default
+        {u"Nowhere", 72, false, {u"Nowhere", 108}},            // no role: the stored face
+        {u"", 16, false, {u"David", 24}},                      // no face known at all
     };
     Start();
     for (const auto& c : cases) {

@@ -49,8 +49,8 @@ std::vector<std::string> SourceLines(int article) {
     std::string text;
     for (std::string line; std::getline(in, line);) {
         const auto bar = line.find('|');
-        if (line.find_first_not_of(' ') == std::string::npos || line[line.find_first_not_of(' ')] == '#' ||
-            bar == std::string::npos)
+        if (line.find_first_not_of(' ') == std::string::npos ||
+            line[line.find_first_not_of(' ')] == '#' || bar == std::string::npos)
             continue;
         // Escapes and display-order text would need the book compiler's reading; the demo book
         // has none, and a change that adds some shows here.
@@ -102,8 +102,8 @@ TEST_F(QtPaste, EightBitCodingsOfferPlainTextAlone) {
         ASSERT_EQ(Copy(base, false), CopyResult::Copied);
         const QMimeData& pasted = Pasted();
         EXPECT_EQ(pasted.formats(), (QStringList{"text/plain", kUtf8})) << base;
-        const std::u16string expected = vaelo::testing::CopyText(
-            Bytes(doc.data(), doc.data() + doc.length + 1), {base, false});
+        const std::u16string expected =
+            vaelo::testing::CopyText(Bytes(doc.data(), doc.data() + doc.length + 1), {base, false});
         EXPECT_EQ(pasted.text().toStdU16String(), expected) << base;
         EXPECT_EQ(Utf8(pasted.data(kUtf8)), ToUtf8(expected)) << base;
     }
@@ -126,7 +126,8 @@ TEST_F(QtPaste, AppendAfterAnotherProgramsTextKeepsItFirstInBothFormats) {
         ASSERT_EQ(Copy(content::kBaseUnicode, true), CopyResult::Copied) << name;
         const std::u16string article = vaelo::testing::CopyText(
             Bytes(doc.data(), doc.data() + doc.length + 1), {content::kBaseUnicode, false});
-        const std::u16string joined = old + u"\r\n" + std::u16string(kPlainAppendSeparator) + article;
+        const std::u16string joined =
+            old + u"\r\n" + std::u16string(kPlainAppendSeparator) + article;
         EXPECT_EQ(Pasted().text().toStdU16String(), joined) << name;
         EXPECT_EQ(Utf8(Pasted().data(kUtf8)), ToUtf8(joined)) << name;
         const RtfDocument expected = BuildRtfDocumentAfterText(old, article);

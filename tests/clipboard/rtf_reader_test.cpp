@@ -190,7 +190,8 @@ std::vector<RunFont> HebrewRunFonts(const std::string& fodt) {
             hebrew |= text[k] == '\xD7' && static_cast<unsigned char>(text[k + 1]) >= 0x90 &&
                       static_cast<unsigned char>(text[k + 1]) <= 0xAA;
         if (!hebrew) continue;
-        const std::string& props = styles[Attribute(fodt.substr(at, textAt - at), "text:style-name")];
+        const std::string& props =
+            styles[Attribute(fodt.substr(at, textAt - at), "text:style-name")];
         runs.push_back({families[Attribute(props, "style:font-name")],
                         families[Attribute(props, "style:font-name-complex")],
                         Attribute(props, "fo:font-size"),
@@ -238,9 +239,9 @@ TEST_F(RtfReaders, LibreOfficeShowsTheHebrewTextInTheReadersFaceAndSize) {
         const RunFont expected{cases[i].face, cases[i].face, size, size};
         ASSERT_FALSE(runs[i].empty()) << cases[i].face;
         for (const RunFont& run : runs[i])
-            ASSERT_EQ(run, expected) << cases[i].face << ": read " << run.face << " / "
-                                     << run.complexFace << " " << run.size << " / "
-                                     << run.complexSize;
+            ASSERT_EQ(run, expected)
+                << cases[i].face << ": read " << run.face << " / " << run.complexFace << " "
+                << run.size << " / " << run.complexSize;
     }
     // The appended page: the old document's face, the new size.
     const std::vector<RunFont>& appended = runs.back();

@@ -99,9 +99,9 @@ TEST(RtfDocument, CopyMakesHeaderBodyAndTrailer) {
 
 // The reader's pixels in half points: × 3 / 2 (a 1/96-inch pixel, a 1/72-inch point), rounded.
 TEST(RtfFont, PixelsBecomeHalfPoints) {
-    const std::pair<int, int> cases[] = {{1, 2},     {10, 15},   {13, 20},  {16, 24},
-                                         {17, 26},   {72, 108},  {200, 300}, {1000, 1500},
-                                         {5000, 1500}, {0, 20},  {-16, 20}};
+    const std::pair<int, int> cases[] = {{1, 2},       {10, 15},  {13, 20},   {16, 24},
+                                         {17, 26},     {72, 108}, {200, 300}, {1000, 1500},
+                                         {5000, 1500}, {0, 20},   {-16, 20}};
     for (const auto& [pixels, halfPoints] : cases)
         EXPECT_EQ(HalfPointsForPixels(pixels), halfPoints) << pixels;
 }
@@ -134,8 +134,9 @@ TEST(RtfFont, TheReadersFaceAndSizeAsTheDocumentNamesThem) {
         EXPECT_NE(header.find("\\rtlch\\af0\\afs" + n + "\\ltrch\\f0\\fs" + n + "\\uc0\r\n"),
                   std::string::npos)
             << header;
-        EXPECT_EQ(RtfSeparator(font), "\\qc\\cf2\\fs72\\b*  *  *  *  *\\b0\\par\\par\\qr\\rtlch\\afs" +
-                                          n + "\\ltrch\\fs" + n + "\\cf0\r\n");
+        EXPECT_EQ(RtfSeparator(font),
+                  "\\qc\\cf2\\fs72\\b*  *  *  *  *\\b0\\par\\par\\qr\\rtlch\\afs" + n +
+                      "\\ltrch\\fs" + n + "\\cf0\r\n");
         EXPECT_TRUE(WellFormed(header + "}\r\n")) << header;
     }
 }
@@ -178,7 +179,9 @@ TEST(RtfDocument, AnotherProgramsTextComesFirstEscaped) {
     const std::pair<std::u16string, std::string> cases[] = {
         {u"caf\u00E9 {1}", "caf\\u233  \\{1\\}" + kEnd},
         {u"\u05D0\u05D1\r\n\r\nx}", "\\u1488\\u1489" + kEnd + "x\\}" + kEnd},
-        {std::u16string(u"\xDC00\xD800" u"5"), "\\u56320\\u55296 5" + kEnd},
+        {std::u16string(u"\xDC00\xD800"
+                        u"5"),
+         "\\u56320\\u55296 5" + kEnd},
     };
     for (const auto& [previous, body] : cases) {
         const RtfDocument doc = BuildRtfDocumentAfterText(previous, u"\u05D0", font);

@@ -109,8 +109,10 @@ TEST_F(Transfer, AppendAtTheUnicodeBaseKeepsAnotherProgramsPlainText) {
          u"\u05E9\u05DC 12 {a}\\\r\n" + stars},
         {"a zero unit ends it", UnitsOf({u"ab\0cd", 5}), header + "ab" + kEnd + separator,
          u"ab\r\n" + stars},
-        {"an odd last byte and a lone surrogate", {'x', 0, 0x00, 0xD8, 'y'},
-         header + "x\\u55296" + kEnd + separator, std::u16string(u"x\xD800\r\n") + stars},
+        {"an odd last byte and a lone surrogate",
+         {'x', 0, 0x00, 0xD8, 'y'},
+         header + "x\\u55296" + kEnd + separator,
+         std::u16string(u"x\xD800\r\n") + stars},
         {"only white space: as Copy", UnitsOf(u" \t\r\n "), header, u""},
         {"nothing: as Copy", {}, header, u""},
     };
@@ -140,8 +142,9 @@ TEST_F(Transfer, TheDocumentNamesTheFontItIsGiven) {
     EXPECT_NE(HeldRtf().find("\\rtlch\\af0\\afs27\\ltrch\\f0\\fs27\\uc0"), std::string::npos);
     // An append goes back to the size of the font it is given, for both kinds of text.
     ASSERT_EQ(Copy(second, {1488, false}, true, {u"Other", 40}), CopyResult::Copied);
-    EXPECT_NE(HeldRtf().find("\\b0\\par\\par\\qr\\rtlch\\afs40\\ltrch\\fs40\\cf0\r\n" + kSecondBody),
-              std::string::npos);
+    EXPECT_NE(
+        HeldRtf().find("\\b0\\par\\par\\qr\\rtlch\\afs40\\ltrch\\fs40\\cf0\r\n" + kSecondBody),
+        std::string::npos);
 }
 
 TEST_F(Transfer, AClipboardThatCannotBeOpenedKeepsWhatItHeld) {

@@ -107,7 +107,8 @@ TEST(QtClipboard, OffersItsMimeTypesAndReadsRtfUnderItsOtherNames) {
     EXPECT_EQ(desktop->mimeData()->formats(), QStringList{"text/rtf"});
     const auto units = Units(kText);
     ASSERT_TRUE(board.Put(ClipboardFormat::UnicodeText, units));
-    EXPECT_EQ(desktop->mimeData()->formats(), (QStringList{"text/plain", "text/plain;charset=utf-8"}));
+    EXPECT_EQ(desktop->mimeData()->formats(),
+              (QStringList{"text/plain", "text/plain;charset=utf-8"}));
     EXPECT_EQ(desktop->text().toStdU16String(), kText);
     EXPECT_EQ(desktop->mimeData()->data("text/plain;charset=utf-8"),
               QString::fromStdU16String(kText).toUtf8());
@@ -132,7 +133,8 @@ TEST(HeadlessClipboard, RecordsEveryCallAndCanRefuseToOpen) {
     board.Put(ClipboardFormat::UnicodeText, Units(u"ab"));
     board.Get(ClipboardFormat::RichText);
     const auto x = Units(u"x");
-    const ClipboardItem both[] = {{ClipboardFormat::RichText, x}, {ClipboardFormat::UnicodeText, x}};
+    const ClipboardItem both[] = {{ClipboardFormat::RichText, x},
+                                  {ClipboardFormat::UnicodeText, x}};
     board.failOpen = true;
     EXPECT_FALSE(board.Put(both));
     EXPECT_FALSE(board.Empty());
