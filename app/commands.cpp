@@ -11,6 +11,7 @@
 #include "app/font_choice.h"
 #include "dialogs/about_dialog.h"
 #include "platform/modal.h"
+#include "platform/optional.h"
 #include "platform/platform.h"
 
 namespace vaelo {
@@ -29,13 +30,26 @@ int Proportion(platform::WindowId window, unsigned id) {
     return 0;
 }
 
+// The font a pane draws with, as an RTF document names it: the family its face is drawn in
+// (the stored face itself without a font families role; David when there is none) and its
+// height in pixels, a stored 0 being the size the desktop reader draws then.
+clipboard::RtfFont PaneFont(const view::TextView& pane) {
+    const FontSpec& spec = pane.fontSpec;
+    std::u16string face;
+    for (int i = 0; i < FontSpec::kFaceUnits && spec.faceName[i] != 0; ++i)
+        face.push_back(spec.faceName[i]);
+    if (auto inUse = platform::FontFaceInUse(face)) face = std::move(*inUse);
+    return clipboard::RtfFontFor(face, spec.fontSize == 0 ? kDefaultTextSize : spec.fontSize);
+}
+
 // Copy and Append to ClipBoard act on the active pane, or on the main pane when none was made
 // active.
 int CopyPane(platform::WindowId window, unsigned id) {
     ReaderState& s = Reader();
     const view::TextView* pane = s.activeView ? s.activeView : s.mainView.get();
+    const clipboard::RtfFont font = pane ? PaneFont(*pane) : clipboard::RtfFont{};
     const clipboard::CopyResult result =
-        clipboard::CopyView(pane, s.LetterOptions(), id == command::kAppend, AllocOrAbort);
+        clipboard::CopyView(pane, s.LetterOptions(), id == command::kAppend, font, AllocOrAbort);
     if (const auto message = clipboard::CopyResultMessage(result))
         platform::ShowMessage(window, *message);
     return 0;

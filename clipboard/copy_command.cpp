@@ -5,9 +5,10 @@
 namespace vaelo::clipboard {
 
 CopyResult CopyView(const view::TextView* view, const content::LetterOptions& settings, bool append,
-                    Allocator allocate) {
+                    const RtfFont& font, Allocator allocate) {
     if (view == nullptr) return CopyResult::NothingToCopy;
-    return CopyDocument(platform::ClipboardOrNone(), &view->document, settings, append, allocate);
+    return CopyDocument(platform::ClipboardOrNone(), &view->document, settings, append, font,
+                        allocate);
 }
 
 std::optional<platform::Message> CopyResultMessage(CopyResult result) {

@@ -1,6 +1,7 @@
 #include "clipboard/rtf.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,6 +32,72 @@ const HebrewDecompositionRow* FindDecomposition(char16_t c) {
     for (const HebrewDecompositionRow* row = HebrewDecomposition; row->character != 0; ++row)
         if (row->character == c) return row;
     return nullptr;
+}
+
+int HalfPointsForPixels(int pixels) {
+    constexpr int kFallback = 20;
+    constexpr int kLargestPixels = 1000;  // the tallest font the reader draws
+    if (pixels <= 0) return kFallback;
+    pixels = std::min(pixels, kLargestPixels);
+    return (pixels * 3 + 1) / 2;  // × 3 / 2, half a half point rounded up
+}
+
+RtfFont RtfFontFor(std::u16string_view face, int pixels) {
+    RtfFont font;
+    face = face.substr(0, face.find(u'\0'));
+    if (!face.empty()) font.face.assign(face);
+    // A negative size is a character height, drawn at that many pixels as a positive one is.
+    const long long height = pixels < 0 ? -static_cast<long long>(pixels) : pixels;
+    font.halfPoints = HalfPointsForPixels(static_cast<int>(std::min(height, 1000LL)));
+    return font;
+}
+
+namespace {
+
+// The face as a font table entry holds it. A semicolon would end the entry and a control
+// character means nothing in a name: both are left out. Backslash and braces are escaped, and
+// everything beyond ASCII is a Unicode escape with its one fallback byte (the table comes
+// before \uc0, so a reader that honours escapes skips the '?' and one that does not shows it).
+std::string FontTableName(std::u16string_view face) {
+    std::string out;
+    for (const char16_t c : face) {
+        if (c == 0) break;
+        if (c == u';' || c < 0x20 || c == 0x7F) continue;
+        if (c == u'\\' || c == u'{' || c == u'}') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\u" + std::to_string(static_cast<unsigned>(c)) + "?";
+        }
+    }
+    // A name of nothing but spaces names no font.
+    if (out.find_first_not_of(' ') == std::string::npos) return "David";
+    return out;
+}
+
+// The size for right-to-left text (\afs after \rtlch) and for the rest (\fs after \ltrch):
+// word processors take Hebrew's size from the first and would leave it at their default
+// with \fs alone.
+std::string SizeWords(int halfPoints) {
+    const std::string n = std::to_string(halfPoints);
+    return "\\rtlch\\afs" + n + "\\ltrch\\fs" + n;
+}
+
+}  // namespace
+
+std::string RtfHeader(const RtfFont& font) {
+    const std::string n = std::to_string(font.halfPoints);
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset177\\cpg1255 " + FontTableName(font.face) +
+           ";}}{\\colortbl\\red0\\green0\\blue0;\\red255\\green255\\blue255;\\red255\\green0"
+           "\\blue0;}\\rtldoc\\pard\\rtlpar\\qr\\lang1033\\rtlch\\af0\\afs" +
+           n + "\\ltrch\\f0\\fs" + n + "\\uc0\r\n";
+}
+
+std::string RtfSeparator(const RtfFont& font) {
+    return "\\qc\\cf2\\fs72\\b*  *  *  *  *\\b0\\par\\par\\qr" + SizeWords(font.halfPoints) +
+           "\\cf0\r\n";
 }
 
 namespace {
@@ -205,58 +272,68 @@ RtfAppendPlan PlanRtfAppend(std::span<const std::uint8_t> old) {
     return plan;
 }
 
-RtfDocument BuildRtfDocument(std::span<const std::uint8_t> old, std::u16string_view text) {
-    old = BeforeZero(old);
-    const RtfAppendPlan plan = PlanRtfAppend(old);
-    std::u16string oldText;
-    if (plan.kind == RtfAppendPlan::Kind::OldAsText) {
-        // Another program's text under the rich-text name: kept as the text it is, read as
-        // UTF-8, or byte by byte when it is not.
-        const std::string_view bytes(reinterpret_cast<const char*>(old.data()), old.size());
-        if (auto decoded = FromUtf8(bytes))
-            oldText = std::move(*decoded);
-        else
-            oldText.assign(old.begin(), old.end());
-    }
-    const std::size_t body = WriteRtfBody(text, nullptr);
-    std::size_t bound = body + kRtfTrailer.size() + 1;
-    switch (plan.kind) {
-        case RtfAppendPlan::Kind::NewDocument:
-            bound += kRtfHeader.size();
-            break;
-        case RtfAppendPlan::Kind::Append:
-            bound += plan.keep + plan.closeGroups + kRtfSeparator.size();
-            break;
-        case RtfAppendPlan::Kind::OldAsText:
-            bound += kRtfHeader.size() + WriteRtfBody(oldText, nullptr) + kRtfSeparator.size();
-            break;
-    }
+namespace {
+
+// The longest text a document is made of: a body's bound is at most 21 bytes a unit, so two
+// texts this long and the rest cannot wrap the sizing around. Far beyond any clipboard a
+// desktop holds; a longer text gets no document, as if memory ran out.
+constexpr std::size_t kLargestText = SIZE_MAX / 64;
+
+// The document from its parts: the old document's kept bytes (with groups to close) or a
+// header, a first text (another program's, kept as text), the separator before the new body
+// when something came before it, the new body and the trailer.
+RtfDocument Assemble(const RtfAppendPlan& plan, std::span<const std::uint8_t> old,
+                     std::u16string_view previous, std::u16string_view text, const RtfFont& font) {
     RtfDocument doc;
+    if (text.size() > kLargestText || previous.size() > kLargestText) return doc;
+    const bool append = plan.kind == RtfAppendPlan::Kind::Append;
+    const bool keepText = !previous.empty();
+    const std::string header = append ? std::string() : RtfHeader(font);
+    const std::string separator = append || keepText ? RtfSeparator(font) : std::string();
+    std::size_t bound =
+        header.size() + separator.size() + WriteRtfBody(text, nullptr) + kRtfTrailer.size() + 1;
+    if (append) bound += plan.keep + plan.closeGroups;
+    if (keepText) bound += WriteRtfBody(previous, nullptr);
     doc.bytes = platform::HeapAllocArray<std::uint8_t>(bound);
     if (!doc.bytes) return doc;
     std::uint8_t* out = doc.bytes.get();
-    switch (plan.kind) {
-        case RtfAppendPlan::Kind::NewDocument:
-            out = Put(out, kRtfHeader);
-            break;
-        case RtfAppendPlan::Kind::Append:
-            if (plan.keep > 0) std::memcpy(out, old.data(), plan.keep);
-            out += plan.keep;
-            std::memset(out, '}', plan.closeGroups);
-            out += plan.closeGroups;
-            out = Put(out, kRtfSeparator);
-            break;
-        case RtfAppendPlan::Kind::OldAsText:
-            out = Put(out, kRtfHeader);
-            out += WriteRtfBody(oldText, out);
-            out = Put(out, kRtfSeparator);
-            break;
+    if (append) {
+        if (plan.keep > 0) std::memcpy(out, old.data(), plan.keep);
+        out += plan.keep;
+        std::memset(out, '}', plan.closeGroups);
+        out += plan.closeGroups;
     }
+    out = Put(out, header);
+    if (keepText) out += WriteRtfBody(previous, out);
+    out = Put(out, separator);
     out += WriteRtfBody(text, out);
     out = Put(out, kRtfTrailer);
     *out = 0;
     doc.length = static_cast<std::size_t>(out - doc.bytes.get());
     return doc;
+}
+
+}  // namespace
+
+RtfDocument BuildRtfDocument(std::span<const std::uint8_t> old, std::u16string_view text,
+                             const RtfFont& font) {
+    old = BeforeZero(old);
+    const RtfAppendPlan plan = PlanRtfAppend(old);
+    if (plan.kind != RtfAppendPlan::Kind::OldAsText) return Assemble(plan, old, {}, text, font);
+    // Another program's text under the rich-text name: kept as the text it is, read as UTF-8,
+    // or byte by byte when it is not.
+    const std::string_view bytes(reinterpret_cast<const char*>(old.data()), old.size());
+    std::u16string previous;
+    if (auto decoded = FromUtf8(bytes))
+        previous = std::move(*decoded);
+    else
+        previous.assign(old.begin(), old.end());
+    return Assemble(plan, old, previous, text, font);
+}
+
+RtfDocument BuildRtfDocumentAfterText(std::u16string_view previous, std::u16string_view text,
+                                      const RtfFont& font) {
+    return Assemble(RtfAppendPlan{}, {}, previous, text, font);
 }
 
 }  // namespace vaelo::clipboard

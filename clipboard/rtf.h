@@ -1,27 +1,46 @@
 // The rich-text rendition: the plain text of a copy rewritten as a right-to-left RTF
-// document, in one Hebrew font, with every character above ASCII as a Unicode escape. Appending
-// joins a new body to the document already on the clipboard with a centred separator line.
+// document, in the face and size the reader draws with, every character above ASCII a Unicode
+// escape. Appending joins a new body to the document already on the clipboard with a centred
+// separator line.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/heap.h"
 
 namespace vaelo::clipboard {
 
-// 180 bytes: one font (Hebrew character set, code page 1255), black, white and red, a
-// right-to-left document and paragraph aligned right, 10 points, no fallback bytes after
-// Unicode escapes.
-inline constexpr std::string_view kRtfHeader =
-    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset177\\cpg1255 David;}}{\\colortbl\\red0\\green0"
-    "\\blue0;\\red255\\green255\\blue255;\\red255\\green0\\blue0;}\\rtldoc\\pard\\rtlpar\\qr"
-    "\\lang1033\\f0\\fs20\\uc0\r\n";
-// 52 bytes: five bold red asterisks centred at 36 points, then back to the body's settings.
-inline constexpr std::string_view kRtfSeparator =
-    "\\qc\\cf2\\fs72\\b*  *  *  *  *\\b0\\par\\par\\qr\\fs20\\cf0\r\n";
+// The face and size the document names: the reader's own, so a paste looks like the page.
+struct RtfFont {
+    std::u16string face = u"David";  // the family; where it is unknown, David is named
+    int halfPoints = 20;             // the body's size in half points (\fs and \afs)
+};
+
+// The reader's font as the document names it. `face` is the family the reader draws in, up
+// to its first zero unit; an empty one (or one made only of characters a font table cannot
+// hold) is named David. `pixels` is the text height the reader asks the platform for, the
+// font size of the settings with 0 resolved to the size the reader then draws (negative: a
+// character height of that many pixels, drawn as that size too).
+RtfFont RtfFontFor(std::u16string_view face, int pixels);
+// A reader pixel in half points. The reader asks for its fonts in logical pixels, and the
+// desktop's logical pixel is 1/96 inch (the reference density Qt's logical DPI and CSS pixels
+// share) while a point is 1/72 inch: points = pixels × 72 / 96 = pixels × 3 / 4, so half points
+// = pixels × 3 / 2, rounded to the nearest (13 px = 9.75 pt → 10 pt, \fs20). Heights beyond
+// 1000 pixels are drawn at 1000 and named so; 0 and below give the fallback 10 points.
+int HalfPointsForPixels(int pixels);
+
+// The header: one font (the face, Hebrew character set, code page 1255), black, white and red,
+// a right-to-left document and paragraph aligned right, the size for right-to-left text (\afs,
+// which word processors apply to Hebrew) and for the rest (\fs), no fallback bytes after
+// Unicode escapes; then CR LF.
+std::string RtfHeader(const RtfFont& font = {});
+// Five bold red asterisks centred at 36 points, then back to the body's settings at the
+// font's size; then CR LF.
+std::string RtfSeparator(const RtfFont& font = {});
 inline constexpr std::string_view kRtfTrailer = "}\r\n";
 
 // A presentation form spelt as its base letter and marks; unused slots hold 0.
@@ -59,12 +78,19 @@ struct RtfAppendPlan {
 RtfAppendPlan PlanRtfAppend(std::span<const std::uint8_t> old);
 
 // The whole document: the header and the body of `text`, or, with an old document, that
-// document cut back, the separator and the new body; then the trailer and a zero byte.
+// document cut back, the separator and the new body; then the trailer and a zero byte. The
+// header and separator name `font`.
 // The block comes from the platform heap; nullptr when there was no memory for it.
 struct RtfDocument {
     platform::HeapBytes bytes;
     std::size_t length = 0;  // before the zero byte
 };
-RtfDocument BuildRtfDocument(std::span<const std::uint8_t> old, std::u16string_view text);
+RtfDocument BuildRtfDocument(std::span<const std::uint8_t> old, std::u16string_view text,
+                             const RtfFont& font = {});
+// A new document that keeps plain text another program left on the clipboard: the header, the
+// body of `previous` (escaped as any text is), the separator and the body of `text`; then the
+// trailer and a zero byte.
+RtfDocument BuildRtfDocumentAfterText(std::u16string_view previous, std::u16string_view text,
+                                      const RtfFont& font = {});
 
 }  // namespace vaelo::clipboard

@@ -1,6 +1,7 @@
 #include "clipboard/transfer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "clipboard/plain_text.h"
@@ -63,17 +64,67 @@ TransferResult PutPlain(platform::Clipboard& clipboard, std::u16string_view text
                : TransferResult::Unavailable;
 }
 
+// Whether a text holds anything but white space: an old text of nothing else is not kept.
+bool HasContent(std::u16string_view text) {
+    return text.find_first_not_of(u" \t\r\n") != std::u16string_view::npos;
+}
+
+std::u16string_view UnitsOf(const ClipboardCopy& copy) {
+    return {reinterpret_cast<const char16_t*>(copy.bytes.get()), copy.length / 2};
+}
+
+// The Unicode text beside an RTF document: `previous` (when there is one), the separator and
+// `text`, then a zero unit. Null when there was no memory for it.
+platform::HeapBytes JoinPlain(std::u16string_view previous, std::u16string_view text,
+                              std::size_t* bytes) {
+    const bool lineEnd = previous.empty() || previous.back() == u'\n' || previous.back() == u'\r';
+    const std::u16string_view parts[] = {
+        previous,
+        lineEnd ? std::u16string_view() : std::u16string_view(u"\r\n"),
+        previous.empty() ? std::u16string_view() : kPlainAppendSeparator,
+        text,
+    };
+    std::size_t units = 1;
+    for (std::u16string_view part : parts) units += part.size();
+    if (units > SIZE_MAX / 2) return nullptr;
+    auto block = platform::HeapAllocArray<std::uint8_t>(units * 2);
+    if (!block) return block;
+    auto* out = reinterpret_cast<char16_t*>(block.get());
+    for (std::u16string_view part : parts) {
+        if (!part.empty()) std::memcpy(out, part.data(), part.size() * 2);
+        out += part.size();
+    }
+    *out = u'\0';
+    *bytes = units * 2;
+    return block;
+}
+
 TransferResult PutRich(platform::Clipboard& clipboard, std::u16string_view text, bool append,
-                       Allocator allocate) {
-    ClipboardCopy old;
-    if (append) old = ReadClipboardCopy(clipboard, ClipboardFormat::RichText, allocate);
-    RtfDocument doc = BuildRtfDocument({old.bytes.get(), old.length}, text);
-    old.bytes.reset();
-    if (!doc.bytes)
+                       const RtfFont& font, Allocator allocate) {
+    ClipboardCopy oldRtf, oldText;
+    if (append) {
+        oldRtf = ReadClipboardCopy(clipboard, ClipboardFormat::RichText, allocate);
+        oldText = ReadClipboardCopy(clipboard, ClipboardFormat::UnicodeText, allocate);
+    }
+    const std::span<const std::uint8_t> rtf{oldRtf.bytes.get(), oldRtf.length};
+    std::u16string_view previous = UnitsOf(oldText);
+    if (!HasContent(previous)) previous = {};
+    // An RTF document on the clipboard is appended to; without one, the plain text another
+    // program left there becomes the new document's first part instead of being lost.
+    const bool keepRtf = PlanRtfAppend(rtf).kind != RtfAppendPlan::Kind::NewDocument;
+    RtfDocument doc = keepRtf ? BuildRtfDocument(rtf, text, font)
+                              : BuildRtfDocumentAfterText(previous, text, font);
+    oldRtf.bytes.reset();
+    std::size_t plainBytes = 0;
+    const platform::HeapBytes plain = JoinPlain(previous, text, &plainBytes);
+    oldText.bytes.reset();
+    if (!doc.bytes || !plain)
         return clipboard.Empty() ? TransferResult::NoMemory : TransferResult::Unavailable;
-    return clipboard.Put(ClipboardFormat::RichText, {doc.bytes.get(), doc.length + 1})
-               ? TransferResult::Put
-               : TransferResult::Unavailable;
+    const platform::ClipboardItem items[] = {
+        {ClipboardFormat::RichText, {doc.bytes.get(), doc.length + 1}},
+        {ClipboardFormat::UnicodeText, {plain.get(), plainBytes}},
+    };
+    return clipboard.Put(items) ? TransferResult::Put : TransferResult::Unavailable;
 }
 
 }  // namespace
@@ -105,17 +156,20 @@ ClipboardCopy ReadClipboardCopy(platform::Clipboard& clipboard, ClipboardFormat 
 }
 
 TransferResult PutTextOnClipboard(platform::Clipboard& clipboard, std::u16string_view text,
-                                  std::int32_t fontAsciiBase, bool append, Allocator allocate) {
-    return fontAsciiBase > 256 ? PutRich(clipboard, text, append, allocate)
+                                  std::int32_t fontAsciiBase, bool append, const RtfFont& font,
+                                  Allocator allocate) {
+    return fontAsciiBase > 256 ? PutRich(clipboard, text, append, font, allocate)
                                : PutPlain(clipboard, text, append, allocate);
 }
 
 CopyResult CopyDocument(platform::Clipboard& clipboard, const content::Document* document,
-                        const content::LetterOptions& settings, bool append, Allocator allocate) {
+                        const content::LetterOptions& settings, bool append, const RtfFont& font,
+                        Allocator allocate) {
     if (document == nullptr || !*document) return CopyResult::NothingToCopy;
     const Rendition r = Render(document->data(), document->length, settings, allocate);
     if (r.result != CopyResult::Copied) return r.result;
-    switch (PutTextOnClipboard(clipboard, r.Text(), settings.fontAsciiBase, append, allocate)) {
+    switch (
+        PutTextOnClipboard(clipboard, r.Text(), settings.fontAsciiBase, append, font, allocate)) {
         case TransferResult::Put:
             return CopyResult::Copied;
         case TransferResult::Unavailable:

@@ -1,12 +1,13 @@
 // The transfer: the plain text of a copy goes to the clipboard as Unicode text (letter bases
-// up to 256) or as a right-to-left RTF document (the Unicode base), replacing the clipboard's
-// content or joined to it.
+// up to 256), or as a right-to-left RTF document with the same text beside it as Unicode text
+// (the Unicode base), replacing the clipboard's content or joined to it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "clipboard/rtf.h"
 #include "content/document.h"
 #include "content/letter_code.h"
 #include "platform/clipboard.h"
@@ -35,10 +36,19 @@ enum class TransferResult {
     NoMemory,     // no memory for the clipboard's block; the clipboard was emptied
 };
 
-// The plain path for `fontAsciiBase` up to 256, the rich-text path above. `text` holds no
-// terminator.
+// What an Append at the Unicode base puts between the old plain text and the new one, beside
+// the RTF separator: the asterisks on a line of their own, an empty line before and after
+// them. An old text that does not end with a line end gets one first.
+inline constexpr std::u16string_view kPlainAppendSeparator = u"\r\n*  *  *  *  *\r\n\r\n";
+
+// The plain path for `fontAsciiBase` up to 256: Unicode text alone, an append joined to the
+// clipboard's text directly. The rich-text path above: an RTF document naming `font`, and its
+// text as Unicode text beside it in reading order. An append keeps the clipboard's RTF
+// document, or, when it holds none, the plain text another program left there as the
+// document's first part; the Unicode text beside it is the old text, kPlainAppendSeparator and
+// the new one. `text` holds no terminator.
 TransferResult PutTextOnClipboard(platform::Clipboard& clipboard, std::u16string_view text,
-                                  std::int32_t fontAsciiBase, bool append,
+                                  std::int32_t fontAsciiBase, bool append, const RtfFont& font = {},
                                   Allocator allocate = HeapAllocator);
 
 enum class CopyResult {
@@ -50,11 +60,11 @@ enum class CopyResult {
 };
 
 // Copy (append false) and Append to ClipBoard (append true) of a whole document with the
-// letter options of the settings; the settings are not changed. The message for Overflow is
-// the caller's to show.
+// letter options of the settings; the settings are not changed. An RTF document names `font`.
+// The message for Overflow is the caller's to show.
 CopyResult CopyDocument(platform::Clipboard& clipboard, const content::Document* document,
                         const content::LetterOptions& settings, bool append,
-                        Allocator allocate = HeapAllocator);
+                        const RtfFont& font = {}, Allocator allocate = HeapAllocator);
 
 // The text Copy would hand to the clipboard for a document: its rendition with the copy's
 // letter options, without the terminator. Empty with `result` Overflow or NoMemory when it

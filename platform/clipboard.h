@@ -1,6 +1,7 @@
 // The desktop clipboard: the one place the copy commands leave their text. Two formats matter
-// to the reader, Unicode text and rich text, and every put replaces whatever was there with
-// exactly one of them, so a paste never picks up a stale second rendition.
+// to the reader, Unicode text and rich text. Every put replaces whatever was there with the
+// renditions of one copy, all of the same content, so a paste never picks up a stale
+// rendition of an earlier copy beside a new one.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,12 @@ enum class ClipboardFormat {
     RichText,
 };
 
+// One rendition of a put: its format and its data (with the format's terminator).
+struct ClipboardItem {
+    ClipboardFormat format;
+    std::span<const std::uint8_t> data;
+};
+
 class Clipboard {
   public:
     virtual ~Clipboard() = default;
@@ -25,11 +32,18 @@ class Clipboard {
     // may or may not be there). nullopt when it holds nothing in that format or cannot be
     // opened.
     virtual std::optional<std::vector<std::uint8_t>> Get(ClipboardFormat format) = 0;
-    // Empties the clipboard and puts `data` there under `format` alone. false when the
-    // clipboard cannot be opened; it is then left as it was.
-    virtual bool Put(ClipboardFormat format, std::span<const std::uint8_t> data) = 0;
+    // Empties the clipboard and puts every item there, in one change: a paste target sees all
+    // of them or none. Each format at most once. false when the clipboard cannot be opened;
+    // it is then left as it was.
+    virtual bool Put(std::span<const ClipboardItem> items) = 0;
     // Empties the clipboard. false when it cannot be opened.
     virtual bool Empty() = 0;
+
+    // A put of one format alone.
+    bool Put(ClipboardFormat format, std::span<const std::uint8_t> data) {
+        const ClipboardItem item{format, data};
+        return Put(std::span<const ClipboardItem>(&item, 1));
+    }
 };
 
 }  // namespace vaelo::platform

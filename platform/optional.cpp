@@ -32,7 +32,7 @@ namespace {
 class NoClipboard final : public Clipboard {
 public:
     std::optional<std::vector<std::uint8_t>> Get(ClipboardFormat) override { return std::nullopt; }
-    bool Put(ClipboardFormat, std::span<const std::uint8_t>) override { return false; }
+    bool Put(std::span<const ClipboardItem>) override { return false; }
     bool Empty() override { return false; }
 };
 

@@ -11,7 +11,7 @@
 //  [X] Windows, scroll bars, message loop: HeadlessWindows (headless_windows.h).
 //  [X] Menu bar with check marks, modal dialogs answered from scripts (headless_windows.h).
 //  [X] Shell: HeadlessShell (headless_shell.h). Single instance: HeadlessInstance (headless_instance.h).
-//  [X] Clipboard: HeadlessClipboard (headless_clipboard.h), one format at a time, recorded.
+//  [X] Clipboard: HeadlessClipboard (headless_clipboard.h), every format of a put, recorded.
 #pragma once
 
 #include <deque>

@@ -41,23 +41,31 @@ std::optional<std::vector<std::uint8_t>> QtClipboard::Get(ClipboardFormat format
     return std::nullopt;
 }
 
-bool QtClipboard::Put(ClipboardFormat format, std::span<const std::uint8_t> data) {
+bool QtClipboard::Put(std::span<const ClipboardItem> items) {
     QClipboard* board = Board();
     if (board == nullptr) return false;
     auto mime = std::make_unique<QMimeData>();
-    if (format == ClipboardFormat::UnicodeText) {
-        // The block ends with a zero unit; the desktop's text stops before it.
-        const std::size_t units = data.size() / sizeof(char16_t);
-        std::u16string text(units, u'\0');
-        if (units > 0) std::memcpy(text.data(), data.data(), units * sizeof(char16_t));
-        text.resize(std::min(text.size(), text.find(u'\0')));
-        mime->setText(QString::fromStdU16String(text));
-    } else {
-        // A zero byte ends the document; a reader of the desktop's RTF would choke on it.
-        const auto end = std::find(data.begin(), data.end(), std::uint8_t{0});
-        mime->setData(QString::fromLatin1(kRtfMimeType),
-                      QByteArray(reinterpret_cast<const char*>(data.data()),
-                                 static_cast<qsizetype>(end - data.begin())));
+    for (const ClipboardItem& item : items) {
+        const std::span<const std::uint8_t> data = item.data;
+        if (item.format == ClipboardFormat::UnicodeText) {
+            // The block ends with a zero unit; the desktop's text stops before it.
+            const std::size_t units = data.size() / sizeof(char16_t);
+            std::u16string text(units, u'\0');
+            if (units > 0) std::memcpy(text.data(), data.data(), units * sizeof(char16_t));
+            text.resize(std::min(text.size(), text.find(u'\0')));
+            const QString qtext = QString::fromStdU16String(text);
+            // text/plain is what Qt serves the X11 text targets (UTF8_STRING, STRING, TEXT)
+            // from; the typed UTF-8 form is what GTK and browser fields ask for first. Both
+            // hold the same text, a lone surrogate written as U+FFFD.
+            mime->setText(qtext);
+            mime->setData(QString::fromLatin1(kUtf8TextMimeType), qtext.toUtf8());
+        } else {
+            // A zero byte ends the document; a reader of the desktop's RTF would choke on it.
+            const auto end = std::find(data.begin(), data.end(), std::uint8_t{0});
+            mime->setData(QString::fromLatin1(kRtfMimeType),
+                          QByteArray(reinterpret_cast<const char*>(data.data()),
+                                     static_cast<qsizetype>(end - data.begin())));
+        }
     }
     // The clipboard takes the data over.
     board->setMimeData(mime.release(), QClipboard::Clipboard);

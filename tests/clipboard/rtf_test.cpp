@@ -1,9 +1,10 @@
-// The rich-text writer: the body's escapes and spaces, the sizing pass as an upper bound, and
-// appending to whatever the clipboard held under the rich-text format.
+// The rich-text writer: the body's escapes and spaces, the sizing pass as an upper bound, the
+// font the document names, and appending to whatever the clipboard held.
 #include "clipboard/rtf.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <string>
 
@@ -91,17 +92,59 @@ TEST(RtfBody, TheSizingPassBoundsTheWritingPassOnRandomTexts) {
 }
 
 TEST(RtfDocument, CopyMakesHeaderBodyAndTrailer) {
-    EXPECT_EQ(kRtfHeader.size(), 180u);
-    EXPECT_EQ(kRtfSeparator.size(), 52u);
     const std::string doc = Document("", u"\u05D0");
-    EXPECT_EQ(doc, std::string(kRtfHeader) + "\\u1488" + kEnd + "}\r\n");
+    EXPECT_EQ(doc, RtfHeader() + "\\u1488" + kEnd + "}\r\n");
     EXPECT_TRUE(WellFormed(doc));
 }
 
+// The reader's pixels in half points: × 3 / 2 (a 1/96-inch pixel, a 1/72-inch point), rounded.
+TEST(RtfFont, PixelsBecomeHalfPoints) {
+    const std::pair<int, int> cases[] = {{1, 2},       {10, 15},  {13, 20},   {16, 24},
+                                         {17, 26},     {72, 108}, {200, 300}, {1000, 1500},
+                                         {5000, 1500}, {0, 20},   {-16, 20}};
+    for (const auto& [pixels, halfPoints] : cases)
+        EXPECT_EQ(HalfPointsForPixels(pixels), halfPoints) << pixels;
+}
+
+TEST(RtfFont, TheReadersFaceAndSizeAsTheDocumentNamesThem) {
+    struct Case {
+        std::u16string face;
+        int pixels;
+        std::string fontTable;  // the entry's name
+        int halfPoints;
+    };
+    const Case cases[] = {
+        {u"Noto Serif Hebrew", 16, "Noto Serif Hebrew", 24},
+        {u"", 16, "David", 24},
+        {std::u16string(u"Frank\0junk", 10), -20, "Frank", 30},  // a character height
+        {u"Face", std::numeric_limits<int>::min(), "Face", 1500},
+        // What a name cannot hold is escaped or left out; beyond ASCII, escapes with '?'.
+        {u"\u05D3\u05D5\u05D3 {1}\\x", 13, "\\u1491?\\u1493?\\u1491? \\{1\\}\\\\x", 20},
+        {u"A;B\tC\x7F", 13, "ABC", 20},
+        {u";\t ", 13, "David", 20},
+    };
+    for (const auto& c : cases) {
+        const RtfFont font = RtfFontFor(c.face, c.pixels);
+        EXPECT_EQ(font.halfPoints, c.halfPoints) << c.fontTable;
+        const std::string n = std::to_string(c.halfPoints);
+        const std::string header = RtfHeader(font);
+        EXPECT_NE(header.find("{\\fonttbl{\\f0\\fcharset177\\cpg1255 " + c.fontTable + ";}}"),
+                  std::string::npos)
+            << header;
+        EXPECT_NE(header.find("\\rtlch\\af0\\afs" + n + "\\ltrch\\f0\\fs" + n + "\\uc0\r\n"),
+                  std::string::npos)
+            << header;
+        EXPECT_EQ(RtfSeparator(font),
+                  "\\qc\\cf2\\fs72\\b*  *  *  *  *\\b0\\par\\par\\qr\\rtlch\\afs" + n +
+                      "\\ltrch\\fs" + n + "\\cf0\r\n");
+        EXPECT_TRUE(WellFormed(header + "}\r\n")) << header;
+    }
+}
+
 TEST(RtfDocument, AppendingCutsTheOldDocumentBackToItsClosingBrace) {
-    const std::string sep(kRtfSeparator);
+    const std::string sep = RtfSeparator();
     const std::string tail = "\\u1488" + kEnd + "}\r\n";
-    const std::string header(kRtfHeader);
+    const std::string header = RtfHeader();
     struct Case {
         const char* name;
         std::string old;
@@ -127,6 +170,44 @@ TEST(RtfDocument, AppendingCutsTheOldDocumentBackToItsClosingBrace) {
         const std::string doc = Document(c.old, u"\u05D0");
         EXPECT_EQ(doc, c.expected) << c.name;
         EXPECT_TRUE(WellFormed(doc)) << c.name;
+    }
+}
+
+TEST(RtfDocument, AnotherProgramsTextComesFirstEscaped) {
+    const RtfFont font{u"Noto Serif Hebrew", 24};
+    const std::string tail = RtfSeparator(font) + "\\u1488" + kEnd + "}\r\n";
+    const std::pair<std::u16string, std::string> cases[] = {
+        {u"caf\u00E9 {1}", "caf\\u233  \\{1\\}" + kEnd},
+        {u"\u05D0\u05D1\r\n\r\nx}", "\\u1488\\u1489" + kEnd + "x\\}" + kEnd},
+        {std::u16string(u"\xDC00\xD800"
+                        u"5"),
+         "\\u56320\\u55296 5" + kEnd},
+    };
+    for (const auto& [previous, body] : cases) {
+        const RtfDocument doc = BuildRtfDocumentAfterText(previous, u"\u05D0", font);
+        ASSERT_TRUE(doc.bytes);
+        const std::string bytes(reinterpret_cast<const char*>(doc.bytes.get()), doc.length);
+        EXPECT_EQ(bytes, RtfHeader(font) + body + tail);
+        EXPECT_TRUE(WellFormed(bytes));
+    }
+    // Nothing before: the document Copy makes.
+    const RtfDocument alone = BuildRtfDocumentAfterText(u"", u"\u05D0", font);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(alone.bytes.get()), alone.length),
+              RtfHeader(font) + "\\u1488" + kEnd + "}\r\n");
+}
+
+TEST(RtfDocument, AnyTextBeforeGivesOneWellFormedDocument) {
+    // Units that matter to the writer, lone surrogates among them, and a text of megabytes.
+    const std::u16string pool = u"{}\\\r\n \t\x01 09a\u00E9\u05D0\uFB2C\xD800\xDC00\uFFFF";
+    std::mt19937 rng(11);
+    for (int i = 0; i < 2000; ++i) {
+        std::u16string previous;
+        const std::size_t n = i == 0 ? 3u << 20 : rng() % 200;
+        for (std::size_t k = 0; k < n; ++k) previous.push_back(pool[rng() % pool.size()]);
+        const RtfDocument doc = BuildRtfDocumentAfterText(previous, u"\u05D0 1", {u"x{", 30});
+        ASSERT_TRUE(doc.bytes);
+        ASSERT_EQ(doc.bytes[doc.length], 0);
+        ASSERT_TRUE(WellFormed({reinterpret_cast<const char*>(doc.bytes.get()), doc.length})) << i;
     }
 }
 

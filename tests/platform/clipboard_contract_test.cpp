@@ -1,5 +1,5 @@
-// The clipboard contract, run against both backends: a format round-trips, a put leaves only
-// its own format, emptying leaves nothing.
+// The clipboard contract, run against both backends: a format round-trips, a put of several
+// formats holds them all, a put leaves only its own formats, emptying leaves nothing.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -71,6 +71,23 @@ TYPED_TEST(ClipboardContract, EachFormatRoundTripsAndAPutLeavesOnlyItsFormat) {
     EXPECT_FALSE(board.Get(ClipboardFormat::UnicodeText));
 }
 
+TYPED_TEST(ClipboardContract, APutOfBothFormatsHoldsBothUntilTheNextPut) {
+    Clipboard& board = this->board;
+    const std::vector<std::uint8_t> rtf(kRtf.begin(), kRtf.end());
+    const auto units = Units(kText);
+    const ClipboardItem items[] = {{ClipboardFormat::RichText, rtf},
+                                   {ClipboardFormat::UnicodeText, units}};
+    ASSERT_TRUE(board.Put(items));
+    auto bytes = board.Get(ClipboardFormat::RichText);
+    auto text = board.Get(ClipboardFormat::UnicodeText);
+    ASSERT_TRUE(bytes && text);
+    EXPECT_EQ(BytesOf(*bytes), kRtf);
+    EXPECT_EQ(TextOf(*text), kText);
+    // The next put, of one format, leaves no stale rendition of the earlier copy.
+    ASSERT_TRUE(board.Put(ClipboardFormat::UnicodeText, Units(u"x")));
+    EXPECT_FALSE(board.Get(ClipboardFormat::RichText));
+}
+
 TYPED_TEST(ClipboardContract, EmptyLeavesNothing) {
     Clipboard& board = this->board;
     ASSERT_TRUE(board.Put(ClipboardFormat::UnicodeText, Units(u"x")));
@@ -79,18 +96,27 @@ TYPED_TEST(ClipboardContract, EmptyLeavesNothing) {
     EXPECT_FALSE(board.Get(ClipboardFormat::RichText));
 }
 
-// What the desktop sees: one MIME type for rich text, the plain text for Unicode text, and
-// RTF that other programs offered under the other names read back.
-TEST(QtClipboard, OffersOneMimeTypeAndReadsRtfUnderItsOtherNames) {
+// What the desktop sees: one MIME type for rich text, the plain text as text/plain and as
+// UTF-8, and RTF that other programs offered under the other names read back.
+TEST(QtClipboard, OffersItsMimeTypesAndReadsRtfUnderItsOtherNames) {
     vaelo::testing::QtTestApp();
     qt::QtClipboard board;
     QClipboard* desktop = QGuiApplication::clipboard();
     std::vector<std::uint8_t> rtf(kRtf.begin(), kRtf.end());
     ASSERT_TRUE(board.Put(ClipboardFormat::RichText, rtf));
     EXPECT_EQ(desktop->mimeData()->formats(), QStringList{"text/rtf"});
-    ASSERT_TRUE(board.Put(ClipboardFormat::UnicodeText, Units(kText)));
-    EXPECT_EQ(desktop->mimeData()->formats(), QStringList{"text/plain"});
+    const auto units = Units(kText);
+    ASSERT_TRUE(board.Put(ClipboardFormat::UnicodeText, units));
+    EXPECT_EQ(desktop->mimeData()->formats(),
+              (QStringList{"text/plain", "text/plain;charset=utf-8"}));
     EXPECT_EQ(desktop->text().toStdU16String(), kText);
+    EXPECT_EQ(desktop->mimeData()->data("text/plain;charset=utf-8"),
+              QString::fromStdU16String(kText).toUtf8());
+    const ClipboardItem both[] = {{ClipboardFormat::RichText, rtf},
+                                  {ClipboardFormat::UnicodeText, units}};
+    ASSERT_TRUE(board.Put(both));
+    EXPECT_EQ(desktop->mimeData()->formats(),
+              (QStringList{"text/rtf", "text/plain", "text/plain;charset=utf-8"}));
     for (const char* type : {"application/rtf", "text/richtext"}) {
         auto mime = std::make_unique<QMimeData>();
         mime->setData(type, QByteArray::fromStdString(kRtf));
@@ -106,8 +132,11 @@ TEST(HeadlessClipboard, RecordsEveryCallAndCanRefuseToOpen) {
     headless::HeadlessClipboard board(log);
     board.Put(ClipboardFormat::UnicodeText, Units(u"ab"));
     board.Get(ClipboardFormat::RichText);
+    const auto x = Units(u"x");
+    const ClipboardItem both[] = {{ClipboardFormat::RichText, x},
+                                  {ClipboardFormat::UnicodeText, x}};
     board.failOpen = true;
-    EXPECT_FALSE(board.Put(ClipboardFormat::RichText, Units(u"x")));
+    EXPECT_FALSE(board.Put(both));
     EXPECT_FALSE(board.Empty());
     EXPECT_FALSE(board.Get(ClipboardFormat::UnicodeText));
     board.failOpen = false;
@@ -115,7 +144,7 @@ TEST(HeadlessClipboard, RecordsEveryCallAndCanRefuseToOpen) {
     EXPECT_EQ(log.lines, (std::vector<std::string>{
                              "clipboard put unicode-text 6 bytes",
                              "clipboard get rich-text: none",
-                             "clipboard put rich-text 4 bytes: cannot open",
+                             "clipboard put rich-text 4 bytes, unicode-text 4 bytes: cannot open",
                              "clipboard empty: cannot open",
                              "clipboard get unicode-text: cannot open",
                              "clipboard get unicode-text: 6 bytes",
