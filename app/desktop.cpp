@@ -8,9 +8,9 @@
 #include "app/reader_state.h"
 #include "app/settings.h"
 #include "app/startup.h"
-#include "clipboard/ltr_runs.h"
 #include "content/document.h"
 #include "content/letter_code.h"
+#include "content/ltr_runs.h"
 #include "platform/platform.h"
 #include "view/scroll.h"
 
@@ -269,7 +269,7 @@ std::u16string PageCaption() {
     if (!text) return program;
     std::u16string title(text);
     if (title.size() == first->textLength)
-        clipboard::RestoreLeftToRightRuns(stored, title.data(), static_cast<int>(title.size()));
+        content::RestoreLeftToRightRuns(stored, title.data(), static_cast<int>(title.size()));
     while (!title.empty() && title.back() == u' ') title.pop_back();
     while (!title.empty() && title.front() == u' ') title.erase(0, 1);
     if (title.empty()) return program;

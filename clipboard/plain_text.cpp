@@ -1,6 +1,6 @@
 #include "clipboard/plain_text.h"
 
-#include "clipboard/ltr_runs.h"
+#include "content/ltr_runs.h"
 #include "content/paragraphs.h"
 
 namespace vaelo::clipboard {
@@ -72,7 +72,7 @@ RenderResult RenderPlainText(const std::uint8_t* doc, std::uint32_t length,
             const int n = p->textLength;
             const char16_t* converted = content::ConvertLetterCode(text, &buffer, n, options);
             if (converted == nullptr) return RenderResult::NoMemory;
-            if (reversing && n > 0) RestoreLeftToRightRuns(text, buffer.chars.get(), n);
+            if (reversing && n > 0) content::RestoreLeftToRightRuns(text, buffer.chars.get(), n);
             w.Put(converted, static_cast<std::size_t>(n));
             w.Put(u' ', static_cast<std::size_t>(content::IndentWidth(p->indent)));
         }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
+#include "content/ltr_runs.h"
 #include "content/paragraphs.h"
 #include "platform/types.h"
 
@@ -13,6 +15,34 @@ using content::Paragraph;
 
 constexpr std::uint8_t kSpace = 0x20;
 constexpr std::uint8_t kHyphen = 0x2D;
+
+// A Hebrew letter of the letter code.
+bool IsLetter(std::uint8_t b) { return b >= 0x61 && b <= 0x7B; }
+
+// A letter of a left-to-right run: a Latin capital or a digit.
+bool IsStrong(std::uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9'); }
+
+// Where a part of a left-to-right run of `left` stored bytes ends when `fit` of them fit: the
+// last cut at or before `fit` that leaves a letter or digit on both sides (a cut at spaces
+// before one between two characters), else the first such cut after `fit`, else `left`.
+int PartCut(const std::uint8_t* part, int left, int fit) {
+    auto nextStrong = [&](int k) {
+        while (k < left && part[k] == kSpace) ++k;
+        return k < left && IsStrong(part[k]) ? k : -1;
+    };
+    int between = -1;
+    for (int k = fit; k >= 1; --k) {
+        if (!IsStrong(part[k - 1])) continue;
+        const int after = nextStrong(k);
+        if (after < 0) continue;
+        if (after > k) return k;
+        if (between < 0) between = k;
+    }
+    if (between > 0) return between;
+    for (int k = fit + 1; k < left; ++k)
+        if (IsStrong(part[k - 1]) && nextStrong(k) >= 0) return k;
+    return left;
+}
 
 // The width of n bytes of text as drawn, over the stored order like MeasureFit; 0 when the
 // conversion has no memory.
@@ -37,6 +67,27 @@ class LayoutRun {
     void Select(std::uint8_t style);
     ViewResult RuleLine(const Paragraph& para);
     ViewResult TextLines(const Paragraph& para, int hangCode);
+    // Lays out the working-copy range [first, last) of a left-to-right run too wide for a line.
+    ViewResult SplitRun(int first, int last, int limit, int lineHang, int hangWord, int hang);
+    // Records the next line: the working-copy bytes [from, from + count), `width` pixels wide;
+    // hangWord is the working-copy start of a hanging first line's word, else -1.
+    void Emit(int from, int count, int width, int lineHang, int hangWord, bool last);
+    // One character on a line that has no room for it.
+    bool FitOne(const std::uint8_t* text, int* avail, int* fit);
+    // The run a line ending before working-copy byte `end` would cut, or null.
+    std::optional<content::LeftToRightRun> RunCutAt(int end) {
+        // A record stored in reading order reads right whatever its cuts.
+        if (!record_.reversed) return std::nullopt;
+        // A run holds no Hebrew letter, and most line ends stand beside one: settled here,
+        // without a look at the stretch.
+        const std::uint8_t* w = record_.work;
+        if (end <= 0 || IsLetter(w[end - 1]) || IsLetter(w[end])) return std::nullopt;
+        return runFinder_.RunAcross(record_.stored, record_.full, end);
+    }
+    // Whether a line may end before working-copy byte `end` as it is: at the text's end, or at
+    // a space outside every run.
+    bool EndsWell(int end);
+    bool OnlySpacesFrom(int at) const;
     const std::uint8_t* ReversedCopy(const Paragraph& para);
     bool Room();
     // Out of memory: the table ends after the lines made so far.
@@ -58,6 +109,19 @@ class LayoutRun {
     int blankRows_ = 0;
     platform::HeapBytes scratch_;  // working copies of reversed texts; only grows
     std::size_t scratchSize_ = 0;
+    // Its storage outlives the run: a layout allocates nothing for it once a stretch as long
+    // has been seen. The reader lays out on one thread only.
+    static inline thread_local content::LeftToRightRunFinder runFinder_;
+    // The text record being laid out.
+    struct Record {
+        const Paragraph* para = nullptr;
+        const std::uint8_t* work = nullptr;    // the working text, in reading order of words
+        const std::uint8_t* stored = nullptr;  // the record's text as stored
+        int full = 0;
+        bool reversed = false;
+        content::Alignment align = content::Alignment::Right;
+    };
+    Record record_;
 };
 
 void LayoutRun::Select(std::uint8_t style) {
@@ -157,7 +221,6 @@ ViewResult LayoutRun::TextLines(const Paragraph& para, int hangCode) {
 
     const bool reversed = (para.flags & content::ParaReversed) != 0;
     const int full = para.textLength;
-    int n = full;
     int hang = 0;
     if (hangCode != 0) {
         x_ &= 0xFF3F;
@@ -167,23 +230,22 @@ ViewResult LayoutRun::TextLines(const Paragraph& para, int hangCode) {
     // reversed working copy, so the first line holds the first words in reading order.
     const std::uint8_t* work = reversed ? ReversedCopy(para) : doc_ + para.textOffset;
     if (work == nullptr) return ViewResult::OutOfMemory;
+    // Their numbers and Latin phrases read left to right, so the working copy holds each of
+    // them turned around: a line end inside one would put the run's reading-order end on the
+    // first line and its start on the next ("1956-" above "1784"). Lines end outside them.
+    record_ = Record{&para, work,     doc_ + para.textOffset,
+                     full,  reversed, content::AlignmentOf(para.flags)};
     if (x_ >= view_.width) x_ = 0;
 
-    const content::Alignment align = content::AlignmentOf(para.flags);
     int p = 0;
     while (work[p] != 0) {
         // Spaces at the start of a line are not shown.
-        while (work[p] == kSpace) {
-            ++p;
-            --n;
-        }
+        while (work[p] == kSpace) ++p;
         if (work[p] == 0) break;
         if (!Room()) return ViewResult::OutOfMemory;
 
         int avail = view_.width - x_;
-        int fit = n;
         const int wordStart = p;
-        int restStart = p;
         const bool hangLine = hang != 0;
         int lineHang = hang;
         if (hangLine) {
@@ -193,8 +255,6 @@ ViewResult LayoutRun::TextLines(const Paragraph& para, int hangCode) {
             while (work[q] != 0 && work[q] != kSpace) ++q;
             const int wordEnd = q;
             while (work[q] == kSpace) ++q;
-            fit -= q - p;
-            restStart = q;
             // A word wider than its column widens the column for this line (up to the room
             // the line has): a cut would keep only the word's first stored bytes, which in a
             // reversed record are the end of the word as it is read. Later lines keep the
@@ -205,70 +265,163 @@ ViewResult LayoutRun::TextLines(const Paragraph& para, int hangCode) {
             p = q;
         }
         const int limit = avail;
+        int fit = full - p;
         if (!MeasureFit(*view_.surface, letters_, work + p, &avail, &fit))
             return ViewResult::OutOfMemory;
 
-        if (work[p + fit] != 0 && work[p + fit] != kSpace) {
-            // The line would end inside a word: go back to the last space or hyphen, but never
-            // to the line's first byte; a word with no break in it is split where the fit ends.
-            int k = fit - 1;
-            while (k >= 1 && work[p + k] != kSpace && work[p + k] != kHyphen) --k;
-            if (k >= 1) {
-                fit = work[p + k] == kHyphen ? k + 1 : k;
+        bool endChecked = true;  // whether the line's end is known to cut no run
+        if (!EndsWell(p + fit)) {
+            // The line would end inside a word or a left-to-right run: go back to the last space
+            // or hyphen outside every run, but never to the line's first byte; a word with no
+            // such break in it is split where the fit ends.
+            int end = -1;
+            for (int k = fit - 1; k >= 1 && end < 0; --k) {
+                const std::uint8_t b = work[p + k];
+                if (b != kSpace && b != kHyphen) continue;
+                const int at = b == kHyphen ? p + k + 1 : p + k;  // a hyphen stays on the line
+                if (!RunCutAt(at)) end = at;
+            }
+            if (end >= 0) {
+                fit = end - p;
                 avail = limit;
                 if (!MeasureFit(*view_.surface, letters_, work + p, &avail, &fit))
                     return ViewResult::OutOfMemory;
+            } else {
+                endChecked = false;
             }
         }
         if (fit == 0 && !hangLine) {
             // Not even one character fits: the line takes one anyway and overflows, so the
             // layout always moves on and the table stays as long as the text.
-            fit = 1;
-            avail = INT_MAX / 2;
-            if (!MeasureFit(*view_.surface, letters_, work + p, &avail, &fit))
-                return ViewResult::OutOfMemory;
-            if (fit == 0) {
-                fit = 1;
-                avail = 0;
+            if (!FitOne(work + p, &avail, &fit)) return ViewResult::OutOfMemory;
+            endChecked = false;
+        }
+        if (const auto run = endChecked ? std::nullopt : RunCutAt(p + fit)) {
+            if (run->first > p) {
+                // A word split at the fit: it is split before the run instead, and the run
+                // starts the next line whole.
+                fit = run->first - p;
+                avail = limit;
+                if (!MeasureFit(*view_.surface, letters_, work + p, &avail, &fit))
+                    return ViewResult::OutOfMemory;
+            } else {
+                // The run starts the line and is wider than it.
+                const ViewResult split =
+                    SplitRun(p, run->last, limit, lineHang, hangLine ? wordStart : -1, hang);
+                if (split != ViewResult::Ok) return split;
+                hang = 0;
+                p = run->last;
+                continue;
             }
         }
-
-        ViewLine& line = view_.lines[i_];
-        line.textOffset = static_cast<std::uint16_t>(
-            para.textOffset + (reversed ? full - (p + fit) : (hangLine ? wordStart : p)));
-        line.length = static_cast<std::uint16_t>(fit);
-        line.hang = static_cast<std::uint16_t>(lineHang);
-        line.width = static_cast<std::uint16_t>(avail);
-        line.height = static_cast<std::uint16_t>(rowHeight_);
-        const int t = static_cast<std::uint16_t>(x_ + lineHang);
-        int lineX = view_.left + t;
-        if (align == content::Alignment::Right) lineX = view_.left + view_.width - t - avail;
-        if (align == content::Alignment::Center)
-            lineX = view_.left + x_ + (view_.width - t - avail) / 2;
-        line.x = static_cast<std::uint16_t>(lineX);
+        Emit(p, fit, avail, lineHang, hangLine ? wordStart : -1, OnlySpacesFrom(p + fit));
         // Later lines of the record are indented by the hang column as well.
         x_ = static_cast<std::uint16_t>(x_ + hang);
-
-        if (hangLine) {
-            fit += restStart - wordStart;
-            p = wordStart;
-            hang = 0;
-        }
-        // The record's last line is the one after which only spaces remain, so trailing
-        // spaces that did not fit still leave the blank row where it belongs.
-        int rest = p + fit;
-        while (work[rest] == kSpace) ++rest;
-        if (work[rest] == 0) {
-            line.flags = para.flags;
-            if (para.flags & content::ParaBlankAfter) ++blankRows_;
-        } else {
-            line.flags = para.flags & 0x7F;
-        }
-        ++i_;
+        hang = 0;
         p += fit;
-        n -= fit;
     }
     return ViewResult::Ok;
+}
+
+bool LayoutRun::FitOne(const std::uint8_t* text, int* avail, int* fit) {
+    *fit = 1;
+    *avail = INT_MAX / 2;
+    if (!MeasureFit(*view_.surface, letters_, text, avail, fit)) return false;
+    if (*fit == 0) {
+        *fit = 1;
+        *avail = 0;
+    }
+    return true;
+}
+
+bool LayoutRun::EndsWell(int end) {
+    const std::uint8_t b = record_.work[end];
+    return b == 0 || (b == kSpace && !RunCutAt(end));
+}
+
+bool LayoutRun::OnlySpacesFrom(int at) const {
+    while (record_.work[at] == kSpace) ++at;
+    return record_.work[at] == 0;
+}
+
+ViewResult LayoutRun::SplitRun(int first, int last, int limit, int lineHang, int hangWord,
+                               int hang) {
+    // A left-to-right run wider than a whole line. Its stored bytes are in reading order, so
+    // its parts are cut from its stored start: the first line takes the leading stored bytes
+    // that fit (at the run's end in the working copy), the next line the bytes after them, and
+    // so on. Each part is a contiguous stored range, as a line must be, and the run's lines
+    // hold nothing else; the text after the run starts a new line.
+    const int full = record_.full;
+    int end = last;  // the working-copy end of what is left of the run
+    bool firstLine = true;
+    while (end > first) {
+        if (!firstLine && !Room()) return ViewResult::OutOfMemory;
+        const std::uint8_t* part = record_.stored + (full - end);
+        const int left = end - first;
+        int avail = firstLine ? limit : view_.width - x_;
+        const int room = avail;
+        int count = left;
+        if (!MeasureFit(*view_.surface, letters_, part, &avail, &count))
+            return ViewResult::OutOfMemory;
+        const bool wordOnly = count == 0 && firstLine && hangWord >= 0;
+        if (!wordOnly && count < left) {
+            // A part must begin and end with a letter or a digit: a sign, separator or bracket
+            // at the edge of a line goes to the line's other side when a reader reads it
+            // ("1784-" reads as "-1784"). Best a cut at spaces, else between two letters or
+            // digits; a line too narrow for any such cut takes the part up to the first one
+            // and overflows, as a character too wide for its line does.
+            const int cut = PartCut(part, left, std::max(count, 1));
+            if (cut != count) {
+                count = cut;
+                avail = cut > 0 ? std::max(room, 0) : 0;
+                if (!MeasureFit(*view_.surface, letters_, part, &avail, &count))
+                    return ViewResult::OutOfMemory;
+                if (count < cut) {
+                    count = cut;
+                    avail = MeasureWidth(*view_.surface, letters_, part, cut);
+                }
+            }
+        }
+        // A hang line with no room beside its word keeps only the word.
+        int next = end - count;
+        // The spaces after the part in reading order belong to no line.
+        while (next > first && record_.work[next - 1] == kSpace) --next;
+        Emit(end - count, count, avail, firstLine ? lineHang : 0, firstLine ? hangWord : -1,
+             next == first && OnlySpacesFrom(last));
+        if (firstLine) x_ = static_cast<std::uint16_t>(x_ + hang);
+        firstLine = false;
+        end = next;
+    }
+    return ViewResult::Ok;
+}
+
+void LayoutRun::Emit(int from, int count, int width, int lineHang, int hangWord, bool last) {
+    const Paragraph& para = *record_.para;
+    ViewLine& line = view_.lines[i_];
+    // A reversed record's line shows the stored bytes of its working-copy range; a hanging
+    // first line of any other record starts at its hang word.
+    const int start =
+        record_.reversed ? record_.full - (from + count) : (hangWord >= 0 ? hangWord : from);
+    line.textOffset = static_cast<std::uint16_t>(para.textOffset + start);
+    line.length = static_cast<std::uint16_t>(count);
+    line.hang = static_cast<std::uint16_t>(lineHang);
+    line.width = static_cast<std::uint16_t>(width);
+    line.height = static_cast<std::uint16_t>(rowHeight_);
+    const int t = static_cast<std::uint16_t>(x_ + lineHang);
+    int lineX = view_.left + t;
+    if (record_.align == content::Alignment::Right) lineX = view_.left + view_.width - t - width;
+    if (record_.align == content::Alignment::Center)
+        lineX = view_.left + x_ + (view_.width - t - width) / 2;
+    line.x = static_cast<std::uint16_t>(lineX);
+    // The record's last line is the one after which only spaces remain, so trailing spaces
+    // that did not fit still leave the blank row where it belongs.
+    if (last) {
+        line.flags = para.flags;
+        if (para.flags & content::ParaBlankAfter) ++blankRows_;
+    } else {
+        line.flags = para.flags & 0x7F;
+    }
+    ++i_;
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 //                                     the table of contents as the dialog shows it
 //   vaelo-book render FILE N --width W --height H [...] -o out.png
 //                                     article N painted as the reader paints it
+//   vaelo-book lines FILE N --width W [--font FACE] [--size PX]
+//                                     article N's display lines in reading order, as text
 //   vaelo-book render-index FILE --width W --height H [--reveal N] [--bookmarks A,B] -o out.png
 //   vaelo-book export FILE N [--rtf] [--base B] [--reverse] -o OUT
 //                                     article N as Copy puts it on the clipboard
@@ -27,6 +29,7 @@
 #include "tools/book/output_file.h"
 #include "platform/qt/qt_surface.h"
 #include "tools/render/hang_labels.h"
+#include "tools/render/lines_command.h"
 #include "tools/render/render_command.h"
 #include "tools/render/render_index_command.h"
 
@@ -46,6 +49,7 @@ int Usage() {
                  "       vaelo-book dump FILE N [--raw]     (N = 1..260, or 31767 for the index)\n"
                  "       vaelo-book render FILE N --width W --height H [--top ROW] [--mark START:END]\n"
                  "                         [--titlebox] [--font FACE] [--size PX] -o out.png\n"
+                 "       vaelo-book lines FILE N --width W [--font FACE] [--size PX]\n"
                  "       vaelo-book search FILE PATTERN [--from A[:OFFSET]] [--no-commentary] [--code]\n"
                  "       vaelo-book index FILE [--bookmarks A,B,...] [--reveal N]\n"
                  "       vaelo-book render-index FILE --width W --height H [--reveal N]\n"
@@ -131,6 +135,7 @@ int main(int argc, char** argv) {
     if (args.empty()) return Usage();
     const std::string command = args[0];
     if (command == "render") return vaelo::tools::RunRenderCommand(args);
+    if (command == "lines") return vaelo::tools::RunLinesCommand(args, std::cout);
     if (command == "search") return RunSearchCommand(args);
     if (command == "index") return RunIndexCommand(args);
     if (command == "render-index") return vaelo::tools::RunRenderIndexCommand(args);
