@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "app/font_choice.h"
 #include "app/panes.h"
 #include "app/reader_state.h"
 #include "app/settings.h"
@@ -88,12 +89,7 @@ bool StepTextSize(platform::WindowId window, int steps) {
     const std::int32_t now = s.fontSpec.fontSize == 0 ? kDefaultTextSize : s.fontSpec.fontSize;
     if (next == now) return false;
     s.fontSpec.fontSize = next;
-    {
-        PlaceKeeper keep;
-        if (s.mainView) view::SetViewFontSpec(s.mainView.get(), &s.fontSpec);
-        if (s.bottomView) view::SetViewFontSpec(s.bottomView.get(), &s.fontSpec);
-    }
-    RequestRepaint(window, RepaintAll);
+    ApplyFontSpec(window);
     return true;
 }
 

@@ -45,6 +45,9 @@ struct ReaderState {
     FontSpec fontSpec;
     std::uint8_t searchString[kSearchStringSize] = {};
     std::uint32_t commentaryProportion = 12;
+    // The split the bottom pane last showed at, for showing it again (a match found in it
+    // while it is hidden); not stored, so a run that starts hidden shows it at half.
+    std::uint32_t lastShownProportion = 12;
     std::uint16_t commentaryLastRow = 0;
     DeviceOptions options;
     BookmarkList bookmarks;

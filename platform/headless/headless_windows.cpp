@@ -521,12 +521,18 @@ void HeadlessDialogs::Type(WindowId dialog, int controlId, const std::u16string&
         if (it->second.handler(dialog, msg::kChar, code, static_cast<std::intptr_t>(control)) != 0) continue;
         Control* c = FindControl(control);
         if (!c) return;
+        const std::u16string before = c->text;
         if (code == 8) {
             if (c->selection.start == c->selection.end && c->selection.start > 0) --c->selection.start;
             ReplaceItemSelection(control, u"");
         } else {
             ReplaceItemSelection(control, std::u16string(1, ch));
         }
+        if (c->kind == ControlKind::Edit && c->text != before)
+            it->second.handler(dialog, msg::kCommand,
+                               (static_cast<std::uintptr_t>(notify::kEditChanged) << 16) |
+                                   static_cast<std::uintptr_t>(controlId & 0xFFFF),
+                               static_cast<std::intptr_t>(control));
     }
 }
 

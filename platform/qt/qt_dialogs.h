@@ -128,6 +128,8 @@ class QtDialogs final : public Dialogs {
 
     Control* FindControl(WindowId control) const;
     WindowId DialogOfControl(const Control& control) const;
+    // Above 0 while the program itself changes an edit's text: no kEditChanged for that.
+    int programEdits_ = 0;
     std::intptr_t Call(WindowId dialog, unsigned message, std::uintptr_t value,
                        std::intptr_t extra);
     void Build(Running& run, const DialogTemplate& tmpl, QWidget* owner);

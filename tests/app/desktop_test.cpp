@@ -14,17 +14,6 @@ namespace {
 using platform::PackPoint;
 using platform::PackWheel;
 
-// The line on the top row of the view holds the document offset.
-bool OnTopRow(const view::TextView& v, std::uint16_t offset) {
-    int row = 0;
-    for (std::uint32_t i = 0; !view::IsTableEnd(v.lines[i]); ++i) {
-        const view::ViewLine& line = v.lines[i];
-        if (row >= v.topRow) return line.textOffset <= offset && offset < line.textOffset + line.length;
-        row += view::HasBlankAfter(line) ? 2 : 1;
-    }
-    return false;
-}
-
 class DesktopTest : public ReaderTest {
   protected:
     void Wheel(int turn, int y, bool control = false) {
@@ -32,19 +21,6 @@ class DesktopTest : public ReaderTest {
     }
     int BottomY() const { return Reader().bottomView->top + 5; }
     int MainY() const { return Reader().mainView->top + 5; }
-
-    // The book with its paragraphs right to left, as real Hebrew text is stored: in reverse
-    // reading order, so the lines of a paragraph run backwards through it.
-    static Map RightToLeft(Map book) {
-        for (auto& [id, bytes] : book) {
-            if (id.first != 10) continue;
-            Bytes article = DemoArticle(id.second - 1000, id.second % 2 ? 40 : 25);
-            for (std::size_t i = 0; i + 1 < article.size(); ++i)
-                if (article[i] == 0x21 && article[i + 1] == 0x00) article[i] = 0x31;  // + reversed
-            bytes = ArticleResource(article);
-        }
-        return book;
-    }
 
     // Resizes wider, narrower and back, and checks the top of each pane; Start() comes first.
     void ResizesKeepTheTop() {
