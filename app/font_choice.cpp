@@ -13,7 +13,7 @@ void ApplyFontSpec(platform::WindowId window) {
     {
         // The character first in reading order on each pane's top line stays on top: the
         // keeper that holds a pane's place through a resize holds it through a new font.
-        PlaceKeeper keep;
+        PlaceKeeper keep(PlaceKeeper::Why::kNewFont);
         if (s.mainView) view::SetViewFontSpec(s.mainView.get(), &s.fontSpec);
         if (s.bottomView) view::SetViewFontSpec(s.bottomView.get(), &s.fontSpec);
     }

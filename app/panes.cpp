@@ -155,6 +155,7 @@ int CreatePanes(platform::WindowId window) {
         if (s.shutDownDone || !s.bottomView) return 0;
         s.bottomView->topRow = s.commentaryLastRow;
     }
+    KeepStoredRows();
     UpdateScrollBars();
     return 0;
 }

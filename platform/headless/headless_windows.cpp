@@ -22,6 +22,15 @@ bool HeadlessWindows::RegisterClass(const WindowClass& windowClass) {
     return true;
 }
 
+void HeadlessWindows::SetTitle(WindowId window, const std::u16string& title) {
+    if (auto it = windows_.find(window); it != windows_.end()) it->second.shownTitle = title;
+}
+
+std::u16string HeadlessWindows::ShownTitle(WindowId window) const {
+    const auto it = windows_.find(window);
+    return it == windows_.end() ? std::u16string() : it->second.shownTitle;
+}
+
 WindowId HeadlessWindows::CreateTopLevel(const std::string& className, const std::string& title) {
     auto cls = classes_.find(className);
     if (cls == classes_.end()) return kNoWindow;
