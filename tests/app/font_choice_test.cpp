@@ -130,9 +130,10 @@ TEST_F(FontChoiceTest, ChooseFontShowsTheStoredChoiceAndOkRefontsBothPanesInPlac
     EXPECT_GE(top.end, place);
 }
 
-// Each pane keeps the character first in reading order on its top line, through faces and
-// sizes up and down; back at the first font, the first rows come back. In right-to-left text a
-// line's first stored byte is the end of what it reads, so keeping that one drifts.
+// Each pane keeps the character that was first in reading order on its top line when the
+// user left it there: on the top line through faces and sizes up and down, and back at the
+// first font, the first rows come back. In right-to-left text a line's first stored byte is
+// the end of what it reads, so keeping that one drifts.
 TEST_F(FontChoiceTest, ANewFaceOrSizeKeepsWhatWasFirstOnEachPanesTopLine) {
     struct Step {
         const char16_t* face;
@@ -156,8 +157,6 @@ TEST_F(FontChoiceTest, ANewFaceOrSizeKeepsWhatWasFirstOnEachPanesTopLine) {
         ASSERT_TRUE(firstMain && firstBottom);
         for (const Step& step : steps) {
             SCOPED_TRACE(std::string(step.size, step.size + 2));
-            const auto mainTop = TopCharacter(*s.mainView), bottomTop = TopCharacter(*s.bottomView);
-            ASSERT_TRUE(mainTop && bottomTop);
             Dialogs().AddScript([&](platform::WindowId dialog) {
                 Dialogs().UserSelects(dialog, kFaceList, Index(dialog, kFaceList, step.face));
                 Dialogs().UserSelects(dialog, kSizeList, Index(dialog, kSizeList, step.size));
@@ -165,8 +164,8 @@ TEST_F(FontChoiceTest, ANewFaceOrSizeKeepsWhatWasFirstOnEachPanesTopLine) {
             });
             Command(command::kFont);
             ASSERT_EQ(s.mainView->fontSpec.fontSize, std::stoi(std::string(step.size, step.size + 2)));
-            EXPECT_TRUE(OnTopRow(*s.mainView, *mainTop));
-            EXPECT_TRUE(OnTopRow(*s.bottomView, *bottomTop));
+            EXPECT_TRUE(OnTopRow(*s.mainView, *firstMain));
+            EXPECT_TRUE(OnTopRow(*s.bottomView, *firstBottom));
         }
         EXPECT_EQ(s.mainView->topRow, mainRow);
         EXPECT_EQ(s.bottomView->topRow, bottomRow);
