@@ -253,7 +253,9 @@ TEST_F(SearchTest, AMatchInTheHiddenBottomPaneShowsItAtItsLastSplit) {
         Command(command::kSearchAgain);
         EXPECT_EQ(s.commentaryProportion, c.shownAt);
         EXPECT_EQ(s.activeView, s.bottomView.get());
-        if (c.splitBefore) EXPECT_EQ(s.bottomView->height, shownHeight);
+        if (c.splitBefore) {
+            EXPECT_EQ(s.bottomView->height, shownHeight);
+        }
         ExpectMatchOnTop(*s.bottomView);
         EXPECT_TRUE(Boxes().empty());
     }
