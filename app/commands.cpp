@@ -18,15 +18,9 @@ namespace vaelo {
 namespace {
 
 int Proportion(platform::WindowId window, unsigned id) {
-    ReaderState& s = Reader();
     const std::uint32_t code = id - command::kProportionBase;
     if (!IsProportionCode(code)) return 1;
-    if (code == s.commentaryProportion) return 0;
-    s.commentaryProportion = code;
-    LayoutPanes(window, ReLayoutMarker);
-    RequestRepaint(window, RepaintAfterSplit);
-    if (s.hasMenuBar)
-        platform::Current().menus->CheckRadio(window, command::kProportionFirst, command::kProportionLast, id);
+    SetProportion(window, code);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "app/font_choice.h"
 #include "app/panes.h"
 #include "app/reader_state.h"
 #include "app/settings.h"
@@ -88,12 +89,7 @@ bool StepTextSize(platform::WindowId window, int steps) {
     const std::int32_t now = s.fontSpec.fontSize == 0 ? kDefaultTextSize : s.fontSpec.fontSize;
     if (next == now) return false;
     s.fontSpec.fontSize = next;
-    {
-        PlaceKeeper keep;
-        if (s.mainView) view::SetViewFontSpec(s.mainView.get(), &s.fontSpec);
-        if (s.bottomView) view::SetViewFontSpec(s.bottomView.get(), &s.fontSpec);
-    }
-    RequestRepaint(window, RepaintAll);
+    ApplyFontSpec(window);
     return true;
 }
 
@@ -157,28 +153,47 @@ view::TextView* Pane(int i) {
 
 }  // namespace
 
-PlaceKeeper::PlaceKeeper() {
+void KeepStoredRows() {
     ReaderState& s = Reader();
-    if (s.lastClientSize.cx == 0 && s.lastClientSize.cy == 0) return;
+    for (int i = 0; i < 2; ++i)
+        if (const view::TextView* v = Pane(i); v && v->document)
+            s.kept[i] = {0, v->topRow, v->document.data(), true};
+}
+
+PlaceKeeper::PlaceKeeper(Why why) {
+    ReaderState& s = Reader();
     for (int i = 0; i < 2; ++i) {
         const view::TextView* v = Pane(i);
         if (!v) continue;
         const ReaderState::KeptPlace& kept = s.kept[i];
-        if (kept.document && kept.document == v->document.data() && kept.row == v->topRow)
-            anchor_[i] = kept.offset;  // not moved since the last new layout
-        else
-            anchor_[i] = TopCharacter(*v);
+        const bool unmoved = kept.document && kept.document == v->document.data() && kept.row == v->topRow;
+        if (unmoved && kept.storedRow && why == Why::kResize) storedRow_[i] = kept.row;
+        else if (s.lastClientSize.cx == 0 && s.lastClientSize.cy == 0) continue;  // no layout yet
+        else if (unmoved && !kept.storedRow) anchor_[i] = kept.offset;  // not moved since the last new layout
+        else anchor_[i] = TopCharacter(*v);
     }
 }
 
 PlaceKeeper::~PlaceKeeper() {
     ReaderState& s = Reader();
+    // The stored rows are held to the end of the start: to the first layout at the size the
+    // panes had when they were stored. From there on each pane keeps its character.
+    const bool storedSize = s.storedClientSize.cx == s.lastClientSize.cx &&
+                            s.storedClientSize.cy == s.lastClientSize.cy && s.lastClientSize.cx != 0;
     bool kept = false;
     for (int i = 0; i < 2; ++i) {
         view::TextView* v = Pane(i);
-        if (!v || !anchor_[i]) continue;
-        ShowAtTop(*v, *anchor_[i]);
-        s.kept[i] = {*anchor_[i], v->topRow, v->document.data()};
+        if (!v) continue;
+        if (storedRow_[i]) {
+            v->topRow = *storedRow_[i];
+            const auto top = storedSize ? TopCharacter(*v) : std::nullopt;
+            s.kept[i] = {top.value_or(0), v->topRow, v->document.data(), !top};
+        } else if (anchor_[i]) {
+            ShowAtTop(*v, *anchor_[i]);
+            s.kept[i] = {*anchor_[i], v->topRow, v->document.data(), false};
+        } else {
+            continue;
+        }
         kept = true;
     }
     if (kept) UpdateScrollBars();
@@ -200,6 +215,25 @@ void WriteDesktopNumber(const char* name, std::int32_t n) {
 }
 
 }  // namespace
+
+Size StoredClientSize() {
+    const auto width = ReadDesktopNumber("ClientWidth"), height = ReadDesktopNumber("ClientHeight");
+    if (!width || !height || *width <= 0 || *height <= 0 || *width > 65535 || *height > 65535) return {};
+    return {*width, *height};
+}
+
+void SaveClientSize() {
+    const ReaderState& s = Reader();
+    const Size size = s.lastClientSize;
+    if (size.cx <= 0 || size.cy <= 0) return;  // never laid out: the stored rows still stand
+    // A pane still on its stored row has it counted at the stored size, which then stays.
+    for (int i = 0; i < 2; ++i)
+        if (const view::TextView* v = Pane(i); v && s.kept[i].storedRow && s.kept[i].document == v->document.data() &&
+                                               s.kept[i].row == v->topRow)
+            return;
+    WriteDesktopNumber("ClientWidth", size.cx);
+    WriteDesktopNumber("ClientHeight", size.cy);
+}
 
 std::optional<platform::WindowPlacement> StoredWindowPlacement() {
     const auto left = ReadDesktopNumber("WindowLeft"), top = ReadDesktopNumber("WindowTop");

@@ -40,18 +40,32 @@ std::optional<std::uint16_t> TopCharacter(const view::TextView& view);
 void ShowAtTop(view::TextView& view, std::uint16_t offset);
 
 // For the scope of a new layout (a resize, a new font), keeps the character at the top of
-// each pane on its top row. Before the panes' first real layout there is nothing to keep: the
-// stored rows are meant for that layout.
+// each pane on its top row. A pane that has not moved since the start keeps its stored row
+// instead, up to the first layout at the size the rows were stored at (KeepStoredRows).
 class PlaceKeeper {
   public:
-    PlaceKeeper();
+    // A new font makes every row count differently: there the stored rows give way to the
+    // character they show now.
+    enum class Why { kResize, kNewFont };
+    explicit PlaceKeeper(Why why = Why::kResize);
     ~PlaceKeeper();
     PlaceKeeper(const PlaceKeeper&) = delete;
     PlaceKeeper& operator=(const PlaceKeeper&) = delete;
 
   private:
-    std::optional<std::uint16_t> anchor_[2];  // main, bottom
+    std::optional<std::uint16_t> anchor_[2];     // main, bottom
+    std::optional<std::uint16_t> storedRow_[2];
 };
+
+// The panes' rows as just set from the settings are the ones to keep through the layouts of
+// the start (see ReaderState::KeptPlace).
+void KeepStoredRows();
+
+// The size of the panes' client area when the rows were stored, under the desktop key; 0 × 0
+// when none is stored. SaveClientSize writes the size of the last layout (at exit, with the
+// rows).
+Size StoredClientSize();
+void SaveClientSize();
 
 // The window's place as stored under the desktop key; nullopt on a first start or when the
 // stored size is no size. A stored corner beyond kFarthestWindowPlace (a hand-edited file, a

@@ -7,8 +7,8 @@
 namespace vaelo {
 
 // Both panes take the reader's FontSpec, main pane first: each lays its article out again in
-// the new face and size and keeps its place, the line it showed at the top staying at the top
-// as far as the new layout allows.
+// the new face and size and keeps its place, as through a resize (PlaceKeeper): the line that
+// holds the character first in reading order on the old top line comes to the top.
 void ApplyFontSpec(platform::WindowId window);
 // Command 40006: the dialog over the window; OK applies the choice to both panes.
 int ChooseFont(platform::WindowId window, unsigned id);

@@ -103,6 +103,18 @@ int BottomHeight(int height) {
     return height * numerator / denominator;
 }
 
+void SetProportion(platform::WindowId window, std::uint32_t code) {
+    ReaderState& s = Reader();
+    if (code == s.commentaryProportion) return;
+    if (s.commentaryProportion != 1) s.lastShownProportion = s.commentaryProportion;
+    s.commentaryProportion = code;
+    LayoutPanes(window, ReLayoutMarker);
+    RequestRepaint(window, RepaintAfterSplit);
+    if (s.hasMenuBar)
+        platform::Current().menus->CheckRadio(window, command::kProportionFirst, command::kProportionLast,
+                                              command::kProportionBase + code);
+}
+
 int CreatePanes(platform::WindowId window) {
     ReaderState& s = Reader();
     auto& p = platform::Current();
@@ -143,6 +155,7 @@ int CreatePanes(platform::WindowId window) {
         if (s.shutDownDone || !s.bottomView) return 0;
         s.bottomView->topRow = s.commentaryLastRow;
     }
+    KeepStoredRows();
     UpdateScrollBars();
     return 0;
 }

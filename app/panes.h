@@ -30,6 +30,10 @@ constexpr Color kSeparatorColor = 0x000000FF;
 // The proportion codes the menu makes: 1 (none), 12, 13, 14, 23 and 34.
 bool IsProportionCode(std::uint32_t code);
 
+// A new pane split (a proportion code): both panes laid out again and repainted, the menu's
+// mark moved. The split left behind, when the bottom pane showed, is kept to show it again.
+void SetProportion(platform::WindowId window, std::uint32_t code);
+
 // 0, or 1 when the main view cannot be made.
 int CreatePanes(platform::WindowId window);
 void LayoutPanes(platform::WindowId window, std::uint32_t size);

@@ -45,6 +45,9 @@ struct ReaderState {
     FontSpec fontSpec;
     std::uint8_t searchString[kSearchStringSize] = {};
     std::uint32_t commentaryProportion = 12;
+    // The split the bottom pane last showed at, for showing it again (a match found in it
+    // while it is hidden); not stored, so a run that starts hidden shows it at half.
+    std::uint32_t lastShownProportion = 12;
     std::uint16_t commentaryLastRow = 0;
     DeviceOptions options;
     BookmarkList bookmarks;
@@ -80,11 +83,18 @@ struct ReaderState {
     // The character each pane keeps at its top through new layouts (main, bottom), with the
     // row and document it was last shown at: until the pane moves, a run of resizes goes back
     // to the same character instead of drifting to the start of whatever line held it.
+    // From the start until the panes are laid out at the size they had at the last exit, a
+    // pane that has not moved keeps its stored row instead (storedRow): that row was counted
+    // in that layout, and the layouts a window passes through on its way there (the normal
+    // size of a maximised window) would read another character at it.
     struct KeptPlace {
         std::uint16_t offset = 0;
         std::uint16_t row = 0;
         const std::uint8_t* document = nullptr;
+        bool storedRow = false;
     } kept[2];
+    // The panes' size when the rows were stored (0 × 0: not known).
+    Size storedClientSize;
 
     bool shutDownDone = false;
     bool quitRequested = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/article_loading.h"
+#include "app/desktop.h"
 #include "app/main_window.h"
 #include "app/panes.h"
 #include "app/reader_state.h"
@@ -25,6 +26,7 @@ void ShowMatch(int startArticle, search::BookMatch& match) {
     const platform::WindowId window = s.mainWindow;
     const int a = match.article;
     const int start = startArticle;
+    const std::uint16_t pageBefore = s.currentArticle;
     if (a != start) SetCurrentArticle(static_cast<std::uint16_t>(a));
     if (a % 2 == 1) {
         s.activeView = s.mainView.get();
@@ -41,6 +43,9 @@ void ShowMatch(int startArticle, search::BookMatch& match) {
     }
     view::TextView* v = s.activeView;
     if (!v) return;
+    // A match in the hidden bottom pane brings it back at the split it last had, laid out
+    // at that size before the match is scrolled to its top.
+    if (v == s.bottomView.get() && s.commentaryProportion == 1) SetProportion(window, s.lastShownProportion);
     if (a != start) view::LayoutDocument(v, std::move(match.document), true);
     view::ScrollToOffset(v, match.last);
     RequestRepaint(window, RepaintAll);
@@ -48,6 +53,12 @@ void ShowMatch(int startArticle, search::BookMatch& match) {
     v->markEnd = static_cast<std::uint16_t>(match.last + 1);
     RequestRepaint(window, RepaintBothPanes);
     RefreshBookmarkCheck(window, true);
+    // On another page, as after any page change: the title names it and the settings hold
+    // the new place at once, rows included.
+    if (s.currentArticle != pageBefore) {
+        UpdateTitle(window);
+        SaveReaderState();
+    }
     view::ShowTitleBox(v);
 }
 

@@ -152,6 +152,7 @@ void LoadSettings() {
     s.commentaryProportion = ReadNumber(kProgramKey, "BottomSection", 12);
     s.commentaryLastRow =
         static_cast<std::uint16_t>(ReadNumber(kProgramKey, "BottomSectionLastPosition", 0));
+    s.storedClientSize = StoredClientSize();
     LoadBookmarks(s.bookmarks);
     s.settingsLoaded = !s.shutDownDone;
 }
@@ -177,6 +178,7 @@ void WriteReaderState(bool toDisk) {
     auto* store = platform::Current().settings;
     if (store) store->Hold(toDisk);
     SaveWindowPlacement(s.mainWindow);  // while the window still stands
+    SaveClientSize();                   // the layout the rows below are counted in
     if (s.searchString[0] != 0) {
         s.searchString[kSearchStringSize - 1] = 0;  // the write reads up to a zero byte
         WriteByteString("SearchString", s.searchString);

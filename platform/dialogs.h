@@ -9,7 +9,10 @@
 //
 // kCommand carries the control id in the low 16 bits and a notification in the high 16: a
 // click on a button or radio button is 0; a list box with the style `notify` sends
-// kListSelectionChanged when the user changes its selection (never when the program does).
+// kListSelectionChanged when the user changes its selection (never when the program does); a
+// one-line edit sends kEditChanged when the user changes its text in a way its handler did not
+// make itself: a key or a paste the handler left to the edit, Delete, Cut, Undo (never when the
+// program changes it, nor for a character the handler took).
 #pragma once
 
 #include <cstdint>
@@ -45,6 +48,7 @@ struct Selection {
 
 namespace notify {
 constexpr unsigned kListSelectionChanged = 1;
+constexpr unsigned kEditChanged = 2;
 }  // namespace notify
 
 class Dialogs {

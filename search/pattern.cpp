@@ -62,4 +62,9 @@ TextPattern PatternFromText(std::u16string_view text, std::int32_t fontAsciiBase
     return {*Pattern::FromBytes({bytes.data(), n}), std::nullopt};
 }
 
+bool WildcardAtAnEnd(std::u16string_view text) {
+    auto wild = [](char16_t c) { return c == kAnyByte || c == kAnyRun; };
+    return !text.empty() && (wild(text.front()) || wild(text.back()));
+}
+
 }  // namespace vaelo::search

@@ -70,4 +70,10 @@ struct TextPattern {
 // as one space. No reversal is undone.
 TextPattern PatternFromText(std::u16string_view text, std::int32_t fontAsciiBase);
 
+// Whether the edit field's text has a `?` or `*` at either end. Such a pattern finds nothing
+// a reader would expect: the last byte is always compared as itself, a first `*` makes the
+// whole pattern match nowhere, and a first `?` still wants a byte before the rest. The field
+// holds the stored order, so its two ends are the two reading ends.
+bool WildcardAtAnEnd(std::u16string_view text);
+
 }  // namespace vaelo::search

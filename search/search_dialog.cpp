@@ -7,13 +7,20 @@
 namespace vaelo::search {
 namespace {
 
+// What the caption line says.
+enum class Caption {
+    kSearch,   // the template's "Search"
+    kRefused,  // a key typed nothing
+    kEdges,    // the field's pattern has a wildcard at an end
+};
+
 // The dialog's state while it is open.
 struct SearchDialogState {
     const SearchDialogSetup* setup = nullptr;
     std::optional<Pattern> taken;  // what the last OK took
     platform::SurfaceObject fieldFont;
     Size units;  // the dialog's base units, read at opening for the hit test
-    bool noteShown = false;
+    Caption caption = Caption::kSearch;
 };
 SearchDialogState& State() {
     static SearchDialogState state;
@@ -24,11 +31,32 @@ platform::Dialogs& Dialogs() { return *platform::Current().dialogs; }
 
 platform::WindowId Field(platform::WindowId dialog) { return Dialogs().Item(dialog, kSearchField); }
 
-// The caption line ("Search") carries the note for a refused key until the next key that types.
+void SetCaption(platform::WindowId dialog, Caption caption) {
+    if (State().caption == caption) return;
+    State().caption = caption;
+    const char16_t* text = caption == Caption::kRefused ? kRefusedNote
+                           : caption == Caption::kEdges ? kEdgeWildcardNote
+                                                        : kSearchCaption;
+    Dialogs().SetItemText(Dialogs().Item(dialog, kSearchLabel), text);
+}
+
+// The caption line says "Search", or warns while the field holds a pattern with a wildcard at
+// an end, which finds nothing the user meant.
+void CaptionForField(platform::WindowId dialog) {
+    const std::u16string text = Dialogs().ItemText(Field(dialog), static_cast<int>(kFieldMax));
+    SetCaption(dialog, WildcardAtAnEnd(text) ? Caption::kEdges : Caption::kSearch);
+}
+
+// The note for a refused key stays until the next key that types.
 void ShowNote(platform::WindowId dialog, bool on) {
-    if (State().noteShown == on) return;
-    State().noteShown = on;
-    Dialogs().SetItemText(Dialogs().Item(dialog, kSearchLabel), on ? kRefusedNote : kSearchCaption);
+    if (on) SetCaption(dialog, Caption::kRefused);
+    else CaptionForField(dialog);
+}
+
+// A change to the field that typed nothing new (Backspace, Delete, Cut) keeps the note for a
+// refused key, and otherwise says what the field holds now.
+void FieldChanged(platform::WindowId dialog) {
+    if (State().caption != Caption::kRefused) CaptionForField(dialog);
 }
 
 // The field as the core rules read it: its text and selection.
@@ -61,13 +89,14 @@ void TypeCharacter(platform::WindowId dialog, char16_t c) {
 void EraseTyped(platform::WindowId dialog) {
     const platform::WindowId field = Field(dialog);
     if (const auto edit = ErasingEdit(ReadField(field))) Apply(field, *edit);
+    FieldChanged(dialog);
 }
 
 void Opening(platform::WindowId dialog) {
     SearchDialogState& s = State();
     auto& d = Dialogs();
     s.units = d.BaseUnits(dialog);
-    s.noteShown = false;
+    s.caption = Caption::kSearch;
     const platform::WindowId field = Field(dialog);
     // The field's font: the main pane's face and size, everything else left to the platform.
     if (platform::Surface* dc = d.ItemSurface(field)) {
@@ -89,6 +118,7 @@ void Opening(platform::WindowId dialog) {
                                                        s.setup->letters, &owned);
     d.SetItemText(field, shown ? std::u16string(shown) : std::u16string());
     d.SetItemSelection(field, 0, -1);
+    CaptionForField(dialog);
 }
 
 // Ends the dialog and deletes the field's font. On a handheld the input panel would go down
@@ -145,6 +175,7 @@ std::intptr_t SearchDialogProc(platform::WindowId dialog, unsigned message, std:
             return 1;
         case platform::msg::kCommand: {
             const int id = static_cast<int>(value & 0xFFFF);
+            if (id == kSearchField && (value >> 16) == platform::notify::kEditChanged) FieldChanged(dialog);
             if (id == 1) Ok(dialog);
             if (id == 2) Close(dialog, 2);
             return 1;

@@ -19,10 +19,12 @@ namespace vaelo::search {
 
 constexpr std::uint16_t kSearchTemplate = 115;
 constexpr int kSearchField = 1013;
-constexpr int kSearchLabel = 1012;  // the caption line, "Search", or the note
+constexpr int kSearchLabel = 1012;  // the caption line, "Search", or one of the notes
 // The note shown in the caption line for a key that no pattern byte stands for.
 inline constexpr const char16_t* kRefusedNote = u"Letters, digits, ? and * only";
 inline constexpr const char16_t* kSearchCaption = u"Search";
+// The note shown in the caption line while the field's pattern has `?` or `*` at an end.
+inline constexpr const char16_t* kEdgeWildcardNote = u"? and * only between letters";
 
 struct SearchDialogSetup {
     Pattern pattern;                 // the pattern in force: the field opens with it

@@ -8,8 +8,9 @@
 //  [X] Resources: a container the test supplies; none until then.
 //  [X] System: version 4.20, program path "/opt/vaelo/vaelo", scroll bar width 13.
 //  [X] Drawing surface: HeadlessSurface, fixed metrics (headless_surface.h).
-//  [X] Windows, scroll bars, message loop: HeadlessWindows (headless_windows.h).
-//  [X] Menu bar with check marks, modal dialogs answered from scripts (headless_windows.h).
+//  [X] Windows, scroll bars, message loop, the title shown: HeadlessWindows (headless_windows.h).
+//  [X] Menu bar with check marks, modal dialogs answered from scripts; an edit tells its
+//      handler of what it typed itself (headless_windows.h).
 //  [X] Shell: HeadlessShell (headless_shell.h). Single instance: HeadlessInstance (headless_instance.h).
 //  [X] Clipboard: HeadlessClipboard (headless_clipboard.h), every format of a put, recorded.
 #pragma once

@@ -22,6 +22,15 @@ bool HeadlessWindows::RegisterClass(const WindowClass& windowClass) {
     return true;
 }
 
+void HeadlessWindows::SetTitle(WindowId window, const std::u16string& title) {
+    if (auto it = windows_.find(window); it != windows_.end()) it->second.shownTitle = title;
+}
+
+std::u16string HeadlessWindows::ShownTitle(WindowId window) const {
+    const auto it = windows_.find(window);
+    return it == windows_.end() ? std::u16string() : it->second.shownTitle;
+}
+
 WindowId HeadlessWindows::CreateTopLevel(const std::string& className, const std::string& title) {
     auto cls = classes_.find(className);
     if (cls == classes_.end()) return kNoWindow;
@@ -521,12 +530,18 @@ void HeadlessDialogs::Type(WindowId dialog, int controlId, const std::u16string&
         if (it->second.handler(dialog, msg::kChar, code, static_cast<std::intptr_t>(control)) != 0) continue;
         Control* c = FindControl(control);
         if (!c) return;
+        const std::u16string before = c->text;
         if (code == 8) {
             if (c->selection.start == c->selection.end && c->selection.start > 0) --c->selection.start;
             ReplaceItemSelection(control, u"");
         } else {
             ReplaceItemSelection(control, std::u16string(1, ch));
         }
+        if (c->kind == ControlKind::Edit && c->text != before)
+            it->second.handler(dialog, msg::kCommand,
+                               (static_cast<std::uintptr_t>(notify::kEditChanged) << 16) |
+                                   static_cast<std::uintptr_t>(controlId & 0xFFFF),
+                               static_cast<std::intptr_t>(control));
     }
 }
 

@@ -45,6 +45,8 @@ public:
     std::intptr_t Send(WindowId window, unsigned message, std::uintptr_t value,
                        std::intptr_t extra) override;
     void SetFullScreen(WindowId window, bool on) override;
+    // Kept for ShownTitle, not logged; the class and title Find looks for stay as created.
+    void SetTitle(WindowId window, const std::u16string& title) override;
     void BringToFront(WindowId window) override;
     bool IsForeground(WindowId window) override { return window == foreground_; }
     void PostQuit(int exitCode) override;
@@ -61,6 +63,8 @@ public:
     void SetForeground(WindowId window) { foreground_ = window; }
     WindowId Find(const std::string& className, const std::string& title) const;
     bool Exists(WindowId window) const { return windows_.count(window) != 0; }
+    // The title the program last set, as the desktop would show it; "" before any.
+    std::u16string ShownTitle(WindowId window) const;
     HeadlessSurface* SurfaceOf(WindowId window);
     struct ScrollState {
         int minimum = 0, maximum = 0, position = 0;
@@ -74,6 +78,7 @@ public:
 private:
     struct Record {
         std::string className, title;
+        std::u16string shownTitle;
         WindowProc proc = nullptr;
         WindowId parent = kNoWindow;
         Rect rect;  // screen rectangle; the client area has the same size

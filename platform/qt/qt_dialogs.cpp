@@ -178,6 +178,16 @@ class QtDialogs::EditWidget final : public QLineEdit {
                     setCursorPosition(kMarks);
             }
         });
+        // textEdited comes for the user's changes and for insert(), which the program's own
+        // replacements use: those are told apart by the count the owner keeps around them.
+        connect(this, &QLineEdit::textEdited, this, [this](const QString&) {
+            const WindowId dialog = owner_.DialogOfControl(control_);
+            if (dialog == kNoWindow || owner_.programEdits_ > 0) return;
+            owner_.Call(dialog, msg::kCommand,
+                        (static_cast<std::uintptr_t>(notify::kEditChanged) << 16) |
+                            (static_cast<std::uintptr_t>(control_.id) & 0xFFFF),
+                        static_cast<std::intptr_t>(control_.window));
+        });
         connect(this, &QLineEdit::textChanged, this, [this](const QString& now) {
             if (!control_.visual || now.startsWith(kLeftToRightOverride)) return;
             // The caret keeps its place among the letters.
@@ -891,7 +901,9 @@ void QtDialogs::ReplaceItemSelection(WindowId control, const std::u16string& tex
     const QString insert = QString::fromStdU16String(text);
     if (edit->text().size() - edit->selectedText().size() + insert.size() > edit->maxLength()) return;
     // QLineEdit::insert replaces the selection and keeps the undo history.
+    ++programEdits_;
     edit->insert(insert);
+    --programEdits_;
 }
 
 void QtDialogs::Paint(Control& control, QWidget& button) {

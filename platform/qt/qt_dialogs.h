@@ -16,7 +16,9 @@
 //  [X] A quit request (SIGTERM) ends running dialogs with 2 (EndAll).
 //  [X] BaseUnits; edits with a limit, a selection to read and set, ReplaceItemSelection (an
 //      undoable change); a typed character goes to the handler as kChar before the edit
-//      types it; a press outside buttons and edits is kPenDown. An edit with the style
+//      types it; a change the user makes that the handler did not (Delete, Cut, Undo, a key
+//      the handler left to the edit) is kCommand with kEditChanged; a press outside buttons
+//      and edits is kPenDown. An edit with the style
 //      `visual` shows its characters in the order they stand, left to right, with no
 //      reordering of right-to-left letters, and the caret by the letter it stands at; text
 //      pasted into it is typed, character by character, through the handler, and a copy gives
@@ -128,6 +130,8 @@ class QtDialogs final : public Dialogs {
 
     Control* FindControl(WindowId control) const;
     WindowId DialogOfControl(const Control& control) const;
+    // Above 0 while the program itself changes an edit's text: no kEditChanged for that.
+    int programEdits_ = 0;
     std::intptr_t Call(WindowId dialog, unsigned message, std::uintptr_t value,
                        std::intptr_t extra);
     void Build(Running& run, const DialogTemplate& tmpl, QWidget* owner);

@@ -6,7 +6,10 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QKeyEvent>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QStyle>
 #include <cstdio>
 #include <filesystem>
@@ -55,6 +58,21 @@ class MessageBox final : public QMessageBox {
     }
 };
 
+// A short message ("Not Found!") makes a box narrower than its caption, and the frame's title
+// bar, with its icon and buttons beside the caption, cuts the caption short. QMessageBox sizes
+// itself anew when shown and ignores a minimum width set on it, so the room goes into its grid
+// as a spacer across every column.
+void KeepCaptionWhole(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    const int titleBarButton = std::max(box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box),
+                                        metrics.height());
+    const int room = metrics.horizontalAdvance(box.windowTitle()) + kTitleBarButtons * titleBarButton;
+    grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 }  // namespace
 
 int QtMessageBoxes::Show(WindowId owner, const std::string& text,
@@ -74,6 +92,7 @@ int QtMessageBoxes::Show(WindowId owner, const std::string& text,
     MessageBox box(IconFor(style), QString::fromStdString(title), QString::fromStdString(text),
                     buttons, parent);
     box.setTextFormat(Qt::PlainText);  // a message is never markup, whatever it contains
+    KeepCaptionWhole(box);
     // An address or a file name in a message can be selected and copied.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     if (yesNoCancel) {

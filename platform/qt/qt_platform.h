@@ -3,7 +3,8 @@
 //
 //  [X] Heap: the system heap (malloc).
 //  [X] Message boxes: QMessageBox with owner, caption (kDefaultCaption when none), icon and
-//      buttons from the style bits; answers with the button codes. Escape and the frame's close
+//      buttons from the style bits, never narrower than its caption needs; answers with the
+//      button codes. Escape and the frame's close
 //      button press no button: a Yes/No/Cancel box then answers mbr::kClosed, an OK box kOk.
 //      Without a QApplication the message goes to the standard error stream and the box
 //      answers as if closed.
@@ -27,6 +28,10 @@ class QMessageBox;
 class QWidget;
 
 namespace vaelo::platform::qt {
+
+// The places of a title bar beside its caption: the icon and three buttons. A message box is
+// at least as wide as its caption and these, each a title bar's height.
+constexpr int kTitleBarButtons = 4;
 
 class QtMessageBoxes final : public MessageBoxes {
   public:

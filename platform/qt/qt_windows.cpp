@@ -149,6 +149,10 @@ class QtWindows::TopLevelWidget final : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
+        // A window maximised at its first show may be told its sizes late and out of order:
+        // a resize event for the normal size can come after the maximised size is in force.
+        // The surface and the panes follow the size the window has, whatever the events said.
+        if (surface_->Width() != width() || surface_->Height() != height()) Redo(size());
         PaintNow(true);
         // The image carries its device pixel ratio: it lands at its logical size, one image
         // pixel on one screen pixel when the ratios agree.
@@ -159,7 +163,8 @@ class QtWindows::TopLevelWidget final : public QWidget {
         if (h < height()) painter.fillRect(0, h, width(), height() - h, Qt::white);
     }
 
-    void resizeEvent(QResizeEvent* event) override { Redo(event->size()); }
+    // The size in force, not the event's: a late event may carry a size the window has left.
+    void resizeEvent(QResizeEvent*) override { Redo(size()); }
 
     // Redrawn whole on every resize, and when the window moves to a screen of another pixel
     // ratio: white first, then the program lays out and paints.

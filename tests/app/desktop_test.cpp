@@ -1,6 +1,7 @@
 // The wheel, the text size steps, the place kept across a new layout and the hidden bottom
 // pane, on the headless backend.
 #include "app/desktop.h"
+#include "app/commands.h"
 #include "app/main_window.h"
 
 #include "app/reader_state.h"
@@ -14,17 +15,6 @@ namespace {
 using platform::PackPoint;
 using platform::PackWheel;
 
-// The line on the top row of the view holds the document offset.
-bool OnTopRow(const view::TextView& v, std::uint16_t offset) {
-    int row = 0;
-    for (std::uint32_t i = 0; !view::IsTableEnd(v.lines[i]); ++i) {
-        const view::ViewLine& line = v.lines[i];
-        if (row >= v.topRow) return line.textOffset <= offset && offset < line.textOffset + line.length;
-        row += view::HasBlankAfter(line) ? 2 : 1;
-    }
-    return false;
-}
-
 class DesktopTest : public ReaderTest {
   protected:
     void Wheel(int turn, int y, bool control = false) {
@@ -32,19 +22,6 @@ class DesktopTest : public ReaderTest {
     }
     int BottomY() const { return Reader().bottomView->top + 5; }
     int MainY() const { return Reader().mainView->top + 5; }
-
-    // The book with its paragraphs right to left, as real Hebrew text is stored: in reverse
-    // reading order, so the lines of a paragraph run backwards through it.
-    static Map RightToLeft(Map book) {
-        for (auto& [id, bytes] : book) {
-            if (id.first != 10) continue;
-            Bytes article = DemoArticle(id.second - 1000, id.second % 2 ? 40 : 25);
-            for (std::size_t i = 0; i + 1 < article.size(); ++i)
-                if (article[i] == 0x21 && article[i + 1] == 0x00) article[i] = 0x31;  // + reversed
-            bytes = ArticleResource(article);
-        }
-        return book;
-    }
 
     // Resizes wider, narrower and back, and checks the top of each pane; Start() comes first.
     void ResizesKeepTheTop() {
@@ -157,6 +134,50 @@ TEST_F(DesktopTest, AResizeKeepsTheCharacterAtTheTopOfEachPane) {
 TEST_F(DesktopTest, AResizeKeepsTheCharacterAtTheTopOfRightToLeftText) {
     Start(RightToLeft(Book()));
     ResizesKeepTheTop();
+}
+
+// A window that comes back maximised is laid out first at its normal size and only then at
+// the size it had at exit; the stored rows were counted in that last layout. They come back
+// exactly, run after run, and a resize after the start keeps the character again.
+TEST_F(DesktopTest, StoredRowsComeBackAtTheSizeTheyWereStoredAtRunAfterRun) {
+    const Size normal{200, 260}, maximised{420, 300};
+    auto store = [&](const char* key, const char* name, std::uint32_t n) {
+        platform_.settings.Write(key, name, platform::SettingValue::Number(n));
+    };
+    platform_.settings.Write(kProgramKey, "FontName", platform::SettingValue::String(u"Headless Serif"));
+    store(kProgramKey, "Lesson", 5);
+    store(kProgramKey, "LastPosition", 23);
+    store(kProgramKey, "BottomSectionLastPosition", 9);
+    store(kProgramKey, "BottomSection", 13);
+    store(kDesktopKey, "ClientWidth", static_cast<std::uint32_t>(maximised.cx));
+    store(kDesktopKey, "ClientHeight", static_cast<std::uint32_t>(maximised.cy));
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE(run);
+        ResetReader();
+        platform_.instance.Release();
+        const platform::WindowId window = Start(RightToLeft(Book()));
+        platform_.windows.Resize(window, normal.cx, normal.cy);
+        platform_.windows.Resize(window, maximised.cx, maximised.cy);
+        ReaderState& s = Reader();
+        EXPECT_EQ(s.mainView->topRow, 23);
+        EXPECT_EQ(s.bottomView->topRow, 9);
+        Command(command::kExit);
+        EXPECT_EQ(platform_.settings.Read(kProgramKey, "LastPosition"), platform::SettingValue::Number(23));
+        EXPECT_EQ(platform_.settings.Read(kProgramKey, "BottomSectionLastPosition"), platform::SettingValue::Number(9));
+        EXPECT_EQ(platform_.settings.Read(kProgramKey, "BottomSection"), platform::SettingValue::Number(13));
+        EXPECT_EQ(platform_.settings.Read(kDesktopKey, "ClientWidth"),
+                  platform::SettingValue::Number(static_cast<std::uint32_t>(maximised.cx)));
+    }
+    // Once the start is over, a resize keeps the character at the top as ever.
+    ResetReader();
+    platform_.instance.Release();
+    const platform::WindowId window = Start(RightToLeft(Book()));
+    platform_.windows.Resize(window, maximised.cx, maximised.cy);
+    const auto top = TopCharacter(*Reader().mainView);
+    ASSERT_TRUE(top);
+    platform_.windows.Resize(window, normal.cx, normal.cy);
+    EXPECT_TRUE(OnTopRow(*Reader().mainView, *top));
+    EXPECT_NE(Reader().mainView->topRow, 23);
 }
 
 TEST_F(DesktopTest, WithTheBottomPaneHiddenTheKeysScrollTheMainPane) {

@@ -4,9 +4,11 @@
 #include "tests/app/reader_fixture.h"
 
 #include "app/commands.h"
+#include "app/desktop.h"
 #include "app/settings.h"
 #include "dialogs/font_dialog.h"
 #include "view/line_walk.h"
+#include "view/scroll.h"
 
 namespace vaelo::testing {
 namespace {
@@ -126,6 +128,51 @@ TEST_F(FontChoiceTest, ChooseFontShowsTheStoredChoiceAndOkRefontsBothPanesInPlac
     const view::LineText top = view::ReadLine(main.document.data(), main.lines[view::FindTopLine(main, main.topRow).index]);
     EXPECT_LE(top.begin, place);
     EXPECT_GE(top.end, place);
+}
+
+// Each pane keeps the character that was first in reading order on its top line when the
+// user left it there: on the top line through faces and sizes up and down, and back at the
+// first font, the first rows come back. In right-to-left text a line's first stored byte is
+// the end of what it reads, so keeping that one drifts.
+TEST_F(FontChoiceTest, ANewFaceOrSizeKeepsWhatWasFirstOnEachPanesTopLine) {
+    struct Step {
+        const char16_t* face;
+        const char16_t* size;
+    };
+    const Step steps[] = {{u"Headless Serif", u"20"}, {u"Headless Serif", u"10"}, {u"Headless Sans", u"28"},
+                          {u"Headless Serif", u"14"}, {u"Headless Hebrew", u"52"}, {u"Headless Serif", u"11"},
+                          {u"Headless Serif", u"12"}};
+    for (const bool rightToLeft : {true, false}) {
+        SCOPED_TRACE(rightToLeft ? "right to left" : "left to right");
+        ResetReader();
+        platform_.instance.Release();
+        Store("FontName", SettingValue::String(u"Headless Serif"));
+        Store("FontSize", SettingValue::Number(12));
+        Start(rightToLeft ? RightToLeft(Book()) : Book());
+        ReaderState& s = Reader();
+        view::ScrollView(s.mainView.get(), 30, false, true);
+        view::ScrollView(s.bottomView.get(), 7, false, true);
+        const auto firstMain = TopCharacter(*s.mainView), firstBottom = TopCharacter(*s.bottomView);
+        const int mainRow = s.mainView->topRow, bottomRow = s.bottomView->topRow;
+        ASSERT_TRUE(firstMain && firstBottom);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(step.size, step.size + 2));
+            Dialogs().AddScript([&](platform::WindowId dialog) {
+                Dialogs().UserSelects(dialog, kFaceList, Index(dialog, kFaceList, step.face));
+                Dialogs().UserSelects(dialog, kSizeList, Index(dialog, kSizeList, step.size));
+                Dialogs().Command(dialog, 1);
+            });
+            Command(command::kFont);
+            ASSERT_EQ(s.mainView->fontSpec.fontSize, std::stoi(std::string(step.size, step.size + 2)));
+            EXPECT_TRUE(OnTopRow(*s.mainView, *firstMain));
+            EXPECT_TRUE(OnTopRow(*s.bottomView, *firstBottom));
+        }
+        EXPECT_EQ(s.mainView->topRow, mainRow);
+        EXPECT_EQ(s.bottomView->topRow, bottomRow);
+        EXPECT_EQ(TopCharacter(*s.mainView), firstMain);
+        EXPECT_EQ(TopCharacter(*s.bottomView), firstBottom);
+        Command(command::kExit);
+    }
 }
 
 TEST_F(FontChoiceTest, CancelChangesNeitherTheSettingNorThePanes) {

@@ -76,6 +76,30 @@ protected:
     }
     platform::WindowId Start() { return Start(Book()); }
 
+    // The book with its paragraphs right to left, as real Hebrew text is stored: in reverse
+    // reading order, so the lines of a paragraph run backwards through it.
+    static Map RightToLeft(Map book) {
+        for (auto& [id, bytes] : book) {
+            if (id.first != 10) continue;
+            Bytes article = DemoArticle(id.second - 1000, id.second % 2 ? 40 : 25);
+            for (std::size_t i = 0; i + 1 < article.size(); ++i)
+                if (article[i] == 0x21 && article[i + 1] == 0x00) article[i] = 0x31;  // + reversed
+            bytes = ArticleResource(article);
+        }
+        return book;
+    }
+
+    // The line on the top row of the view holds the document offset.
+    static bool OnTopRow(const view::TextView& v, std::uint16_t offset) {
+        int row = 0;
+        for (std::uint32_t i = 0; !view::IsTableEnd(v.lines[i]); ++i) {
+            const view::ViewLine& line = v.lines[i];
+            if (row >= v.topRow) return line.textOffset <= offset && offset < line.textOffset + line.length;
+            row += view::HasBlankAfter(line) ? 2 : 1;
+        }
+        return false;
+    }
+
     std::intptr_t Send(unsigned message, std::uintptr_t value = 0, std::intptr_t extra = 0) {
         return platform_.windows.Send(Reader().mainWindow, message, value, extra);
     }

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/panes.h"
 #include "app/search_commands.h"
+#include "app/settings.h"
 #include "search/keyboard.h"
 #include "search/search_dialog.h"
 #include "tests/app/reader_fixture.h"
@@ -177,6 +178,113 @@ TEST_F(SearchTest, AHiddenBottomPaneLeavesCommentariesUnsearched) {
     Command(command::kSearchAgain);
     EXPECT_EQ(s.currentArticle, 41);
     EXPECT_EQ(s.activeView, s.mainView.get());
+}
+
+// A search that lands on another page leaves the window's title and the settings as a page
+// change to that page does, at once: the title names the page, Lesson and both rows are
+// stored. One on the page shown stores nothing.
+TEST_F(SearchTest, ASearchOntoAnotherPageRetitlesTheWindowAndStoresThePlaceAtOnce) {
+    struct Case {
+        int tokenIn;
+        bool bottomActive;
+        int page;
+        bool stored;
+    };
+    const Case cases[] = {{9, false, 9, true}, {40, false, 39, true}, {12, true, 11, true}, {1, false, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tokenIn);
+        if (Reader().mainView) Command(command::kExit);
+        ResetReader();
+        platform_.instance.Release();
+        platform_.settings.Clear();
+        StartWith({c.tokenIn});
+        ReaderState& s = Reader();
+        const std::u16string firstTitle = platform_.windows.ShownTitle(s.mainWindow);
+        if (c.bottomActive) {
+            s.activeView = s.bottomView.get();
+            s.activeScrollBar = s.bottomScrollBar;
+        }
+        SetPattern(kToken);
+        Command(command::kSearchAgain);
+        ASSERT_EQ(s.currentArticle, c.page);
+        const std::u16string title = platform_.windows.ShownTitle(s.mainWindow);
+        auto stored = [&](const char* name) { return platform_.settings.Read(kProgramKey, name); };
+        if (!c.stored) {
+            EXPECT_EQ(title, firstTitle);
+            EXPECT_FALSE(stored("Lesson"));
+            continue;
+        }
+        EXPECT_EQ(stored("Lesson"), platform::SettingValue::Number(c.page));
+        EXPECT_EQ(stored("LastPosition"), platform::SettingValue::Number(s.mainView->topRow));
+        EXPECT_EQ(stored("BottomSectionLastPosition"), platform::SettingValue::Number(s.bottomView->topRow));
+        // The same page reached by a page change gives the same title.
+        SwitchArticle(s.mainWindow, 1);
+        EXPECT_EQ(platform_.windows.ShownTitle(s.mainWindow), firstTitle);
+        SwitchArticle(s.mainWindow, static_cast<std::uint32_t>(c.page));
+        EXPECT_EQ(title, platform_.windows.ShownTitle(s.mainWindow));
+        EXPECT_NE(title, firstTitle);
+    }
+}
+
+// A match in the bottom pane while it is hidden shows the pane again, at the split it had
+// last (or at half when it was hidden from the start), with the match on its top row.
+TEST_F(SearchTest, AMatchInTheHiddenBottomPaneShowsItAtItsLastSplit) {
+    struct Case {
+        unsigned splitBefore;  // 0: hidden from the start
+        std::uint32_t shownAt;
+    };
+    for (const Case& c : {Case{command::kProportionThird, 13}, Case{command::kProportionThreeQuarters, 34},
+                          Case{0, 12}}) {
+        SCOPED_TRACE(c.shownAt);
+        if (Reader().mainView) Command(command::kExit);
+        ResetReader();
+        platform_.instance.Release();
+        platform_.settings.Clear();
+        platform_.settings.Write(kProgramKey, "BottomSection", platform::SettingValue::Number(c.splitBefore ? 12 : 1));
+        StartWith({2});
+        ReaderState& s = Reader();
+        if (c.splitBefore) Command(c.splitBefore);
+        const int shownHeight = s.bottomView->height;
+        s.activeView = s.bottomView.get();  // the bottom pane was active when it was hidden
+        s.activeScrollBar = s.bottomScrollBar;
+        Command(command::kProportionNone);
+        ASSERT_EQ(s.commentaryProportion, 1u);
+        SetPattern(kToken);
+        Command(command::kSearchAgain);
+        EXPECT_EQ(s.commentaryProportion, c.shownAt);
+        EXPECT_EQ(s.activeView, s.bottomView.get());
+        if (c.splitBefore) {
+            EXPECT_EQ(s.bottomView->height, shownHeight);
+        }
+        ExpectMatchOnTop(*s.bottomView);
+        EXPECT_TRUE(Boxes().empty());
+    }
+}
+
+// The caption line as the field changes: a note while `?` or `*` stands at an end, from the
+// opening on, and "Search" again once it does not.
+TEST_F(SearchTest, TheDialogsCaptionWarnsOfAWildcardAtAnEndOfThePattern) {
+    StartWith({});
+    auto& d = platform_.dialogs;
+    SetPattern("ab*");
+    std::vector<std::u16string> captions;
+    d.AddScript([&](platform::WindowId dialog) {
+        auto caption = [&] { captions.push_back(d.ItemText(d.Item(dialog, search::kSearchLabel), 99)); };
+        caption();                                          // opened on "ab*"
+        d.Type(dialog, search::kSearchField, u"א");     // over the selection
+        caption();
+        d.Type(dialog, search::kSearchField, u"*");         // "*" before alef
+        caption();
+        d.Type(dialog, search::kSearchField, u"");
+        caption();
+        d.Type(dialog, search::kSearchField, u"?ב");   // "?" between the letters
+        caption();
+        d.Command(dialog, 2);
+    });
+    Command(command::kSearch);
+    EXPECT_EQ(captions, (std::vector<std::u16string>{search::kEdgeWildcardNote, search::kSearchCaption,
+                                                     search::kEdgeWildcardNote, search::kSearchCaption,
+                                                     search::kSearchCaption}));
 }
 
 // The search dialog, acted on by a script while it runs.

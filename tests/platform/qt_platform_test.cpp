@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QStyle>
 #include <QPushButton>
 #include <cstdlib>
 #include <filesystem>
@@ -79,6 +82,41 @@ TEST(QtMessageBoxesTest, AMissingCaptionIsTheDefaultOne) {
     EXPECT_EQ(boxes.Show(kNoWindow, "אין די זיכרון", std::nullopt, mb::kIconError), mbr::kOk);
     EXPECT_EQ(title, QString(kDefaultCaption));
     EXPECT_EQ(text, QString::fromUtf8("אין די זיכרון"));
+}
+
+// Shown, a box has room for its whole text and, beside a title bar's icon and buttons, its
+// whole caption: "Not Found!" under "Vaelo" made a box too narrow for its caption.
+TEST(QtMessageBoxesTest, AShownBoxKeepsItsCaptionAndTextWhole) {
+    vaelo::testing::QtTestApp();
+    const std::pair<std::string, std::string> cases[] = {
+        {"Vaelo", "Not Found!"},
+        {"Error", "Resource not found"},
+        {"A caption longer than the message under it, as a box may have", "OK?"},
+        {"Vaelo", "There is not enough memory, aborting"},
+    };
+    for (const auto& [caption, text] : cases) {
+        SCOPED_TRACE(caption + " / " + text);
+        QtMessageBoxes boxes;
+        int width = 0, captionRoom = 0, labelWidth = 0, labelWanted = 0;
+        boxes.run = [&](QMessageBox& box) {
+            box.show();
+            QCoreApplication::processEvents();
+            width = box.width();
+            const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+            captionRoom = title.horizontalAdvance(box.windowTitle()) +
+                          kTitleBarButtons * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+            for (QLabel* label : box.findChildren<QLabel*>())
+                if (label->text() == box.text()) {
+                    labelWidth = label->width();
+                    labelWanted = label->fontMetrics().horizontalAdvance(label->text());
+                }
+            return int(QMessageBox::Ok);
+        };
+        EXPECT_EQ(boxes.Show(kNoWindow, text, caption, mb::kOk), mbr::kOk);
+        EXPECT_GE(width, captionRoom);
+        EXPECT_GE(labelWidth, labelWanted);
+        EXPECT_GT(labelWanted, 0);
+    }
 }
 
 TEST(QtSystemTest, ReportsThisProgramAndTheScrollBarWidth) {

@@ -819,6 +819,95 @@ TEST(ReaderOnQt, WheelTextSizeResizeTitleAndCtrlQ) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// What a reader showed at exit comes back at the next start, maximised or not: both panes'
+// rows and the split, run after run. The start lays the panes out at the window's normal size
+// before the maximised one arrives; the rows stored belong to the maximised layout. Each
+// start must also end with the panes at the window's full size (no white strip beside them).
+TEST(ReaderOnQt, RowsAndSplitComeBackExactlyAtEveryStart) {
+    testing::QtTestApp();
+    headless::HeadlessPlatform headless;
+    std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::uint8_t>> book;
+    for (int n = 1; n <= 260; ++n)
+        book[{10, static_cast<std::uint16_t>(1000 + n)}] =
+            vaelo::testing::ArticleResource(vaelo::testing::DemoArticle(n, n % 2 ? 60 : 45));
+    ResourceContainer ui = UiResources();
+    for (const auto& e : ui.Entries()) book[{e.type, e.id}] = {e.bytes.begin(), e.bytes.end()};
+    ContainerResources resources(*ResourceContainer::Own(WriteResourceContainer(book), nullptr));
+    QtSystem system;
+    QtWindows windows;
+    QtMenus menus{windows};
+    QtDialogs dialogs{windows};
+    Services s = Current();
+    s.resources = &resources;
+    s.system = &system;
+    s.windows = &windows;
+    s.menus = &menus;
+    s.dialogs = &dialogs;
+    s.instance = nullptr;  // another reader on this machine must not end this one
+    const Services previous = Install(s);
+
+    struct Case {
+        bool maximised;
+        std::uint32_t split;
+    };
+    for (const Case c : {Case{true, 13}, Case{false, 34}, Case{true, 12}}) {
+        SCOPED_TRACE(c.maximised ? "maximised" : "normal");
+        headless.settings.Clear();
+        auto write = [&](const char* key, const char* name, std::uint32_t n) {
+            headless.settings.Write(key, name, SettingValue::Number(n));
+        };
+        headless.settings.Write(kProgramKey, "FontName", SettingValue::String(u"DejaVu Sans"));
+        write(kProgramKey, "FontSize", 14);
+        write(kProgramKey, "Lesson", 5);
+        write(kProgramKey, "LastPosition", 23);
+        write(kProgramKey, "BottomSectionLastPosition", 9);
+        write(kProgramKey, "BottomSection", c.split);
+        write(vaelo::kDesktopKey, "WindowLeft", 40);
+        write(vaelo::kDesktopKey, "WindowTop", 60);
+        write(vaelo::kDesktopKey, "WindowWidth", 420);
+        write(vaelo::kDesktopKey, "WindowHeight", 360);
+        write(vaelo::kDesktopKey, "WindowMaximized", c.maximised ? 1 : 0);
+        for (int run = 0; run < 4; ++run) {
+            SCOPED_TRACE(run);
+            ResetReader();
+            struct Seen {
+                int mainRow = -1, bottomRow = -1;
+                bool maximised = false;
+                QSize widget, laidOut;
+            } seen;
+            QTimer::singleShot(0, [&] {
+                vaelo::ReaderState& r = vaelo::Reader();
+                QWidget* widget = windows.Widget(r.mainWindow);
+                if (!widget || !r.mainView || !r.bottomView) return windows.PostQuit(3);
+                // The desktop's last word on the size: the panes follow it.
+                PumpUntil([&] { return widget->isMaximized() == c.maximised && r.lastClientSize.cx == widget->width(); });
+                QTest::qWait(50);
+                seen.maximised = widget->isMaximized();
+                seen.widget = widget->size();
+                seen.laidOut = QSize(r.lastClientSize.cx, r.lastClientSize.cy);
+                seen.mainRow = r.mainView->topRow;
+                seen.bottomRow = r.bottomView->topRow;
+                widget->close();
+            });
+            EXPECT_EQ(RunReader({}), 0);
+            EXPECT_EQ(seen.maximised, c.maximised);
+            EXPECT_EQ(seen.laidOut, seen.widget) << "the panes fill the window";
+            EXPECT_EQ(seen.mainRow, 23);
+            EXPECT_EQ(seen.bottomRow, 9);
+            EXPECT_EQ(headless.settings.Read(kProgramKey, "LastPosition"), SettingValue::Number(23));
+            EXPECT_EQ(headless.settings.Read(kProgramKey, "BottomSectionLastPosition"), SettingValue::Number(9));
+            EXPECT_EQ(headless.settings.Read(kProgramKey, "BottomSection"), SettingValue::Number(c.split));
+            EXPECT_EQ(headless.settings.Read(kProgramKey, "Lesson"), SettingValue::Number(5));
+            EXPECT_EQ(headless.settings.Read(vaelo::kDesktopKey, "WindowMaximized"),
+                      SettingValue::Number(c.maximised ? 1 : 0));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    Install(previous);
+    ResetReader();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST(QtInstanceTest, SecondStartWakesTheFirst) {
     testing::QtTestApp();
     const std::string name = "vaelo-test-" + std::to_string(getpid());

@@ -131,6 +131,7 @@ struct EditSeen {
     std::vector<unsigned> chars;
     std::intptr_t tap = -1;
     Size units;
+    int changes = 0;  // kEditChanged heard from the edit
 };
 EditSeen& EditSaw() {
     static EditSeen seen;
@@ -163,6 +164,7 @@ std::intptr_t EditHandler(WindowId dialog, unsigned message, std::uintptr_t valu
             d.End(dialog, 9);
             return 1;
         case msg::kCommand:
+            if (value == ((static_cast<std::uintptr_t>(notify::kEditChanged) << 16) | kEdit)) ++EditSaw().changes;
             if ((value & 0xFFFF) == 1 || (value & 0xFFFF) == 2) d.End(dialog, static_cast<int>(value & 0xFFFF));
             return 1;
     }
@@ -492,6 +494,9 @@ TYPED_TEST(RolesContract, EditsTypeThroughTheHandlerAndTapsReachIt) {
     });
     EXPECT_EQ(RunDialog(kEditDialog, this->owner, EditHandler, 0), 9);
     EXPECT_EQ(EditSaw().chars, (std::vector<unsigned>{'x', 'x', '#', 'c', 'd', 8}));
+    // Only what the edit changed itself is told: the 'c' and the Backspace; not the shins the
+    // handler put in, the 'd' the limit kept out, nor the program's own replacement.
+    EXPECT_EQ(EditSaw().changes, 2);
     EXPECT_EQ(typed, u"ab\u05E9\u05E9");
     EXPECT_EQ(caret, (Selection{2, 2}));
     EXPECT_EQ(all, (Selection{0, 4}));

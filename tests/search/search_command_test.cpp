@@ -56,16 +56,24 @@ TEST_F(SearchCommand, PrintsTheMatchSearchAgainWouldShow) {
         std::string out;
         int status;
     } cases[] = {
-        // The field's characters, letters from U+05D0, in field order: alef then bet.
-        {"\u05D0\u05D1", "article 2, bytes 5..6\n", 0},
-        {"\u05D0\u05D1 --from 2:5", "article 30, bytes 6..7\n", 0},
-        {"\u05D0\u05D1 --from 2:6", "article 2, bytes 5..6\n", 0},
-        {"\u05D0\u05D1 --from 31", "article 2, bytes 5..6\n", 0},  // wraps after 260
-        {"\u05D0\u05D1 --from 1 --no-commentary", "Not Found!\n", 1},
-        {"\u05D0\u05D1 --from 2 --no-commentary", "article 2, bytes 5..6\n", 0},  // the start article itself
+        // Typed in reading order, letters from U+05D0: bet then alef is stored "ab".
+        {"\u05D1\u05D0", "article 2, bytes 5..6\n", 0},
+        {"\u05D1\u05D0 --from 2:5", "article 30, bytes 6..7\n", 0},
+        {"\u05D1\u05D0 --from 2:6", "article 2, bytes 5..6\n", 0},
+        {"\u05D1\u05D0 --from 31", "article 2, bytes 5..6\n", 0},  // wraps after 260
+        {"\u05D1\u05D0 --from 1 --no-commentary", "Not Found!\n", 1},
+        {"\u05D1\u05D0 --from 2 --no-commentary", "article 2, bytes 5..6\n", 0},  // the start article itself
+        {"\u05D0\u05D1", "Not Found!\n", 1},  // "ba": no article holds it
+        {"'\u05D1*\u05D0' --from 3", "article 9, bytes 5..7\n", 0},
+        // A number keeps its order and a letter read after it stands before it: "q40".
+        {"'40\u05E0'", "article 40, bytes 2..4\n", 0},
+        // With --stored, the field's own order: alef then bet.
+        {"\u05D0\u05D1 --stored", "article 2, bytes 5..6\n", 0},
+        {"\u05D1\u05D0 --stored", "Not Found!\n", 1},
+        {"'\u05E040' --stored", "article 40, bytes 2..4\n", 0},
         {"'a*b' --code", "article 2, bytes 5..6\n", 0},
         {"'a*b' --code --from 3", "article 9, bytes 5..7\n", 0},
-        {"'\u05D0  \u05D1' --from 3", "Not Found!\n", 1},
+        {"'\u05D1  \u05D0' --from 3", "Not Found!\n", 1},
         {"'?4' --code --from 40:3", "article 40, bytes 2..3\n", 0},
         {"'q?' --code --from 40:3", "Not Found!\n", 1},  // the last byte is compared as itself
         {"zzz --code", "Not Found!\n", 1},
@@ -88,6 +96,8 @@ TEST_F(SearchCommand, RefusesWhatItCannotUse) {
              Book() + " " + std::string(34, 'x'),                // more than the field holds
              Book() + " '\u05D0\u0100'",                         // low 8 bits zero
              Book() + " '\u0161'",                               // would turn into another byte
+             Book() + " '\u0161' --stored",
+             Book() + " ab --stored --code",                     // one form at a time
              Book() + " x --colour",
              Book(),
              std::string("/nonexistent/book.vrsc x"),

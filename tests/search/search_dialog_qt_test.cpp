@@ -203,6 +203,59 @@ TEST_F(SearchDialogOnQt, WhatIsTypedOrPastedInReadingOrderIsSearchedInReadingOrd
     }
 }
 
+// The caption line warns while the field holds a pattern with `?` or `*` at either end, and
+// says "Search" again once it does not: after keys, Backspace, Delete and a paste alike.
+TEST_F(SearchDialogOnQt, TheCaptionLineWarnsOfAWildcardAtEitherEndWhileTheFieldHoldsOne) {
+    struct CaptionCase {
+        const char* name;
+        std::function<void(const Ui&)> act;
+        const char16_t* caption;
+    };
+    const CaptionCase cases[] = {
+        {"a word", [](const Ui& ui) { ui.Hebrew(QString::fromUtf8("המי")); }, kSearchCaption},
+        {"* last in reading order", [](const Ui& ui) { ui.Hebrew(QString::fromUtf8("המי*")); }, kEdgeWildcardNote},
+        {"* first in reading order", [](const Ui& ui) { ui.Hebrew(QString::fromUtf8("*ילה")); }, kEdgeWildcardNote},
+        {"? first in reading order", [](const Ui& ui) { ui.Hebrew(QString::fromUtf8("?ילה")); }, kEdgeWildcardNote},
+        {"? last, typed on the Latin keys", [](const Ui& ui) { ui.Keys("12?"); }, kEdgeWildcardNote},
+        {"between letters", [](const Ui& ui) { ui.Hebrew(QString::fromUtf8("ה*ה?ה")); }, kSearchCaption},
+        {"rubbed out with Backspace",
+         [](const Ui& ui) {
+             ui.Hebrew(QString::fromUtf8("המי*"));
+             ui.Key(Qt::Key_Backspace);
+         },
+         kSearchCaption},
+        {"taken away with Delete",
+         [](const Ui& ui) {
+             ui.Hebrew(QString::fromUtf8("המי*"));  // the caret stands before the '*'
+             ui.Key(Qt::Key_Delete);
+         },
+         kSearchCaption},
+        {"pasted",
+         [](const Ui& ui) {
+             QGuiApplication::clipboard()->setText(QString::fromUtf8("המי*"));
+             ui.Key(Qt::Key_V, Qt::ControlModifier);
+         },
+         kEdgeWildcardNote},
+        {"a key that types nothing keeps its own note",
+         [](const Ui& ui) {
+             ui.Hebrew(QString::fromUtf8("*ה"));
+             ui.Hebrew(QString::fromUtf8("Ā"));
+         },
+         kRefusedNote},
+    };
+    for (const CaptionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString caption, field;
+        Run({c.name, [&](const Ui& ui) {
+                 c.act(ui);
+                 field = ui.Text();
+                 for (QLabel* l : ui.dialog->findChildren<QLabel*>())
+                     if (l->pixmap().isNull()) caption = l->text();
+             }, {}});
+        EXPECT_EQ(caption, QString::fromStdU16String(c.caption)) << field.toStdString();
+    }
+}
+
 // QLineEdit keeps where it draws the caret to itself; the derived type adds nothing.
 struct CaretOf : QLineEdit {
     static int X(QLineEdit* edit) { return (edit->*(&CaretOf::cursorRect))().center().x(); }

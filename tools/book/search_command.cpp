@@ -8,22 +8,40 @@
 #include "platform/platform.h"
 #include "platform/utf.h"
 #include "search/book_search.h"
+#include "search/keyboard.h"
 #include "tools/book/book.h"
 
 namespace vaelo::booktool {
 namespace {
 
-const char* const kUsage = "usage: vaelo-book search FILE PATTERN [--from A[:OFFSET]] [--no-commentary] [--code]";
+const char* const kUsage =
+    "usage: vaelo-book search FILE PATTERN [--from A[:OFFSET]] [--no-commentary] [--stored | --code]\n"
+    "  PATTERN is typed in reading order, as into the reader's search field;\n"
+    "  --stored takes it in the order the field holds it (the book's stored order),\n"
+    "  --code as the book's raw bytes";
 
 int Error(const std::string& message) {
     std::fprintf(stderr, "vaelo-book search: %s\n", message.c_str());
     return 2;
 }
 
-// The pattern as the edit field would hold it (display characters with the letters from
-// U+05D0, in field order), or with `code` as its raw letter-code bytes.
-std::optional<search::Pattern> ParsePattern(const std::string& text, bool code, std::string* why) {
-    if (code) {
+enum class PatternForm {
+    kTyped,   // characters in reading order, as a person types them into the field
+    kStored,  // characters in the order the field holds them
+    kCode,    // the book's raw bytes
+};
+
+std::string Unsearchable(std::size_t index, char16_t c) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(c));
+    return "character " + std::to_string(index + 1) + " of the pattern (U+" + hex + ") cannot be searched for";
+}
+
+// The pattern with the letters from U+05D0: typed in reading order into an empty field, by
+// the field's own typing rule (letters go in front of the caret, a number keeps its order), or
+// as the field holds it; or its raw letter-code bytes.
+std::optional<search::Pattern> ParsePattern(const std::string& text, PatternForm form, std::string* why) {
+    if (form == PatternForm::kCode) {
         const auto p = search::Pattern::FromBytes({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
         if (!p) {
             *why = "a pattern holds at most " + std::to_string(search::kPatternMax) + " bytes";
@@ -41,13 +59,22 @@ std::optional<search::Pattern> ParsePattern(const std::string& text, bool code, 
         *why = "the search field holds at most " + std::to_string(search::kPatternMax) + " characters";
         return std::nullopt;
     }
-    const auto converted = search::PatternFromText(*wide, content::kBaseUnicode);
+    std::u16string field = *wide;
+    if (form == PatternForm::kTyped) {
+        // Refused before typing, so the message counts in the order the user gave.
+        search::FieldText typed;
+        for (std::size_t i = 0; i < wide->size(); ++i) {
+            if (!search::PatternByte((*wide)[i], content::kBaseUnicode)) {
+                *why = Unsearchable(i, (*wide)[i]);
+                return std::nullopt;
+            }
+            search::TypeCharacter(typed, (*wide)[i]);
+        }
+        field = typed.text;
+    }
+    const auto converted = search::PatternFromText(field, content::kBaseUnicode);
     if (converted.refused) {
-        *why = "character " + std::to_string(*converted.refused + 1) + " of the pattern (U+" + [&] {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>((*wide)[*converted.refused]));
-            return std::string(hex);
-        }() + ") cannot be searched for";
+        *why = Unsearchable(*converted.refused, field[*converted.refused]);
         return std::nullopt;
     }
     if (converted.pattern.empty()) {
@@ -62,11 +89,14 @@ std::optional<search::Pattern> ParsePattern(const std::string& text, bool code, 
 int RunSearchCommand(const std::vector<std::string>& args) {
     std::vector<std::string> positional;
     search::BookSearch walk;
-    bool code = false;
+    PatternForm form = PatternForm::kTyped;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--code") {
-            code = true;
+        if (a == "--code" || a == "--stored") {
+            const PatternForm chosen = a == "--code" ? PatternForm::kCode : PatternForm::kStored;
+            if (form != PatternForm::kTyped && form != chosen)
+                return Error("--stored and --code cannot go together\n" + std::string(kUsage));
+            form = chosen;
         } else if (a == "--no-commentary") {
             walk.skipCommentaries = true;
         } else if (a == "--from") {
@@ -89,7 +119,7 @@ int RunSearchCommand(const std::vector<std::string>& args) {
     if (positional.size() != 2) return Error(kUsage);
 
     std::string why;
-    const auto pattern = ParsePattern(positional[1], code, &why);
+    const auto pattern = ParsePattern(positional[1], form, &why);
     if (!pattern) return Error(why);
 
     auto container = platform::ResourceContainer::ReadFile(positional[0], &why);

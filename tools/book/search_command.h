@@ -1,5 +1,7 @@
-// `vaelo-book search FILE PATTERN [--from A[:OFFSET]] [--no-commentary] [--code]`: the walk of
-// Search Again over a book file, without windows.
+// `vaelo-book search FILE PATTERN [--from A[:OFFSET]] [--no-commentary] [--stored | --code]`:
+// the walk of Search Again over a book file, without windows. The pattern is taken as a person
+// types it into the search field, in reading order; --stored takes it in the field's own order,
+// --code as raw bytes.
 #pragma once
 
 #include <string>
