@@ -3,9 +3,15 @@
 // port decodes: every output byte checked and stored on its own. The Book passes unpack all
 // 260 articles in sequence, as Search Again does: one article decoded again and again trains
 // the branch predictor and runs several times faster than inside the whole-book pass.
+// The LZ4 pass is the yardstick for the decoder's speed: the same 260 texts, each article
+// packed on its own (as the book stores them) with LZ4 HC at level 12 at set-up, unpacked with
+// LZ4_decompress_safe in the same order. All Book passes report bytes of text per second.
 #include <benchmark/benchmark.h>
+#include <lz4.h>
+#include <lz4hc.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 #include "content/article_store.h"
@@ -74,18 +80,48 @@ std::vector<content::PackedBlock> AllArticles(const platform::ResourceContainer&
     return blocks;
 }
 
+// One article's text packed by LZ4.
+struct Lz4Article {
+    std::vector<char> packed;
+    int textLength = 0;
+};
+
+// Every article's text, unpacked by the store's decoder and packed again by LZ4 HC level 12.
+std::vector<Lz4Article> PackWithLz4(const std::vector<content::PackedBlock>& all) {
+    std::vector<Lz4Article> articles;
+    for (const auto& block : all) {
+        content::Document text = content::UnCompress(block, nullptr);
+        if (!text) throw std::runtime_error("an article of the built-in book does not unpack");
+        Lz4Article a;
+        a.textLength = static_cast<int>(text.length);
+        a.packed.resize(static_cast<std::size_t>(LZ4_compressBound(a.textLength)));
+        const int size = LZ4_compress_HC(reinterpret_cast<const char*>(text.data()), a.packed.data(),
+                                         a.textLength, static_cast<int>(a.packed.size()), 12);
+        if (size <= 0) throw std::runtime_error("LZ4_compress_HC failed");
+        a.packed.resize(static_cast<std::size_t>(size));
+        articles.push_back(std::move(a));
+    }
+    return articles;
+}
+
 struct Fixture {
     Fixture()
         : book(*platform::ResourceContainer::View(BuiltinResources(), nullptr)),
           sample(Largest(book)),
-          all(AllArticles(book)) {
+          all(AllArticles(book)),
+          lz4(PackWithLz4(all)) {
         for (const auto& b : all) bookBytes += b.textLength;
+        for (const auto& b : all) packedBytes += b.sourceLength;
+        for (const auto& a : lz4) lz4Bytes += a.packed.size();
     }
     platform::headless::HeadlessPlatform platform;
     platform::ResourceContainer book;
     Sample sample;
     std::vector<content::PackedBlock> all;
+    std::vector<Lz4Article> lz4;
     std::size_t bookBytes = 0;
+    std::size_t packedBytes = 0;
+    std::size_t lz4Bytes = 0;
 };
 
 Fixture& Shared() {
@@ -142,6 +178,24 @@ void BM_UnCompressBook(benchmark::State& state) {
         }
     }
     ReportBook(state);
+    state.counters["packed_bytes"] = static_cast<double>(Shared().packedBytes);
+}
+
+// The yardstick: LZ4's safe decoder over the same texts. It writes into one buffer the size of
+// the longest article, where UnCompress allocates each article's block.
+void BM_Lz4Book(benchmark::State& state) {
+    const auto& articles = Shared().lz4;
+    std::vector<char> out(65536);
+    for (auto _ : state) {
+        for (const auto& a : articles) {
+            const int n = LZ4_decompress_safe(a.packed.data(), out.data(), static_cast<int>(a.packed.size()),
+                                              static_cast<int>(out.size()));
+            if (n != a.textLength) state.SkipWithError("LZ4_decompress_safe gave another length");
+            benchmark::ClobberMemory();
+        }
+    }
+    ReportBook(state);
+    state.counters["packed_bytes"] = static_cast<double>(Shared().lz4Bytes);
 }
 
 void BM_PlainDecoderBook(benchmark::State& state) {
@@ -160,6 +214,7 @@ BENCHMARK(BM_PlainDecoder);
 BENCHMARK(BM_Memcpy);
 BENCHMARK(BM_UnCompressBook)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainDecoderBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lz4Book)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
