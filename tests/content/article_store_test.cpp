@@ -175,6 +175,41 @@ TEST_F(ArticleStoreTest, LoadStatuses) {
     platform_.heap.Reset();
 }
 
+TEST_F(ArticleStoreTest, CloseReferencesAgreeWithPlainDecoderAtEitherEnd) {
+    // One reference of each distance from 1 to 12 and each length, among single literals.
+    // Distances below 8 read bytes they write; 8 and 9 reach into the reference's own first
+    // word. Before it, one byte short of its distance (malformed), exactly its distance, or
+    // far more; after it, 0 to 20 bytes, which move it across the end of the fast path.
+    auto letter = [](std::size_t i) { return static_cast<std::uint8_t>(0x21 + i * 37 % 90); };
+    for (unsigned distance = 1; distance <= 12; ++distance) {
+        for (unsigned length = 3; length <= 10; ++length) {
+            for (std::size_t before : {distance - 1, distance, distance + 40u}) {
+                for (std::size_t after = 0; after <= 20; ++after) {
+                    Bytes packed;
+                    for (std::size_t i = 0; i < before; ++i) packed.push_back(letter(i));
+                    const unsigned v = 0x8000 | (distance << 3) | (length - 3);
+                    packed.push_back(static_cast<std::uint8_t>(v >> 8));
+                    packed.push_back(static_cast<std::uint8_t>(v));
+                    for (std::size_t i = 0; i < after; ++i) packed.push_back(letter(before + i));
+                    const auto textLength = static_cast<std::uint32_t>(before + length + after);
+                    const auto want = Reference(packed, textLength);
+                    ASSERT_EQ(want.has_value(), before >= distance);
+                    int status = 0;
+                    const auto got = Unpack(packed, textLength, &status);
+                    ASSERT_EQ(got.has_value(), want.has_value())
+                        << "distance " << distance << " length " << length << " before " << before << " after " << after;
+                    if (got) {
+                        EXPECT_EQ(*got, *want) << "distance " << distance << " length " << length << " before "
+                                               << before << " after " << after;
+                    } else {
+                        EXPECT_EQ(status, LoadBufferError);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ArticleStoreTest, AgreesWithPlainDecoderOnRandomAndMutatedData) {
     std::mt19937 rng(1234);
     auto byte = [&] { return static_cast<std::uint8_t>(rng()); };
