@@ -95,8 +95,9 @@ std::vector<Lz4Article> PackWithLz4(const std::vector<content::PackedBlock>& all
         Lz4Article a;
         a.textLength = static_cast<int>(text.length);
         a.packed.resize(static_cast<std::size_t>(LZ4_compressBound(a.textLength)));
-        const int size = LZ4_compress_HC(reinterpret_cast<const char*>(text.data()), a.packed.data(),
-                                         a.textLength, static_cast<int>(a.packed.size()), 12);
+        const int size =
+            LZ4_compress_HC(reinterpret_cast<const char*>(text.data()), a.packed.data(),
+                            a.textLength, static_cast<int>(a.packed.size()), 12);
         if (size <= 0) throw std::runtime_error("LZ4_compress_HC failed");
         a.packed.resize(static_cast<std::size_t>(size));
         articles.push_back(std::move(a));
@@ -188,8 +189,9 @@ void BM_Lz4Book(benchmark::State& state) {
     std::vector<char> out(65536);
     for (auto _ : state) {
         for (const auto& a : articles) {
-            const int n = LZ4_decompress_safe(a.packed.data(), out.data(), static_cast<int>(a.packed.size()),
-                                              static_cast<int>(out.size()));
+            const int n =
+                LZ4_decompress_safe(a.packed.data(), out.data(), static_cast<int>(a.packed.size()),
+                                    static_cast<int>(out.size()));
             if (n != a.textLength) state.SkipWithError("LZ4_decompress_safe gave another length");
             benchmark::ClobberMemory();
         }

@@ -1,5 +1,7 @@
 #include "content/article_store.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -94,17 +96,17 @@ Document UnCompress(const PackedBlock& block, int* status) {
     // - it reads the control byte and the one after it, and a run reads at most 8 more: 9 bytes;
     // - it writes 16 bytes at o, at most limit - 1, and the next step overwrites what is past
     //   the step's own bytes;
-    // - a reference it copies has a distance of 8 to o - start, so it reads from start at the
-    //   earliest and o + 7 at the latest;
+    // - a reference it copies has a distance from 8 to o - start, so it reads from start at
+    //   the earliest and o + 7 at the latest;
     // - a literal or pair reads 16 bytes of kLiteralBytes from [2c], padded for that.
     // The pointers to the last places it may start from are formed only when they lie inside
     // the buffers.
     //
-    // The step's kind (single literal or reference, nearly half each in a book, and no pattern
-    // a predictor can learn) decides no branch: a literal, a pair and a reference all copy 16
-    // bytes from a source picked with a mask, and advance by lengths picked with the same
-    // mask. Only the rare kinds branch: literal runs, and references that are malformed or
-    // closer than 8 bytes (their copy reads bytes it writes).
+    // The step's kind decides no branch: single literals and references make up nearly half
+    // of a book's steps each, in no order a branch predictor can learn. So a literal, a pair
+    // and a reference all copy 16 bytes from a source picked with a mask, and advance by
+    // lengths picked with the same mask. Only the rare kinds branch: literal runs, and
+    // references that are malformed or closer than 8 bytes (their copy reads bytes it writes).
     if (block.textLength >= 16 && block.sourceLength >= 9) {
         const std::uint8_t* const oLast = limit - 16;
         const std::uint8_t* const inLast = inEnd - 9;
@@ -123,7 +125,8 @@ Document UnCompress(const PackedBlock& block, int* status) {
             const std::size_t distance = ((c & 0x3F) << 5) | (b >> 3);
             const auto room = static_cast<std::size_t>(o - start);
             // A reference with a distance below 8 or beyond room makes one of these negative.
-            const auto unusual = static_cast<std::ptrdiff_t>(((distance - 8) | (room - distance)) & pick);
+            const auto unusual =
+                static_cast<std::ptrdiff_t>(((distance - 8) | (room - distance)) & pick);
             if (unusual < 0) {
                 if (distance == 0 || distance > room) {
                     malformed = true;
@@ -141,7 +144,8 @@ Document UnCompress(const PackedBlock& block, int* status) {
             // and only the masked choice is ever used as a pointer.
             const auto literal = reinterpret_cast<std::uintptr_t>(kLiteralBytes.bytes + 2 * c);
             const auto back = reinterpret_cast<std::uintptr_t>(o) - distance;
-            const auto* from = reinterpret_cast<const std::uint8_t*>(literal ^ ((literal ^ back) & pick));
+            const auto* from =
+                reinterpret_cast<const std::uint8_t*>(literal ^ ((literal ^ back) & pick));
             // Two words in order: with a distance of 8 or 9, the second reads the first one's
             // bytes at o and o + 1, which a reference of 9 or 10 bytes repeats.
             Copy8(o, from);

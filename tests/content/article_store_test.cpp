@@ -196,11 +196,12 @@ TEST_F(ArticleStoreTest, CloseReferencesAgreeWithPlainDecoderAtEitherEnd) {
                     ASSERT_EQ(want.has_value(), before >= distance);
                     int status = 0;
                     const auto got = Unpack(packed, textLength, &status);
-                    ASSERT_EQ(got.has_value(), want.has_value())
-                        << "distance " << distance << " length " << length << " before " << before << " after " << after;
+                    const auto where = ::testing::Message() << "distance " << distance << " length "
+                                                            << length << " before " << before
+                                                            << " after " << after;
+                    ASSERT_EQ(got.has_value(), want.has_value()) << where;
                     if (got) {
-                        EXPECT_EQ(*got, *want) << "distance " << distance << " length " << length << " before "
-                                               << before << " after " << after;
+                        EXPECT_EQ(*got, *want) << where;
                     } else {
                         EXPECT_EQ(status, LoadBufferError);
                     }
