@@ -1,6 +1,7 @@
 #include "platform/resources.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -172,15 +173,32 @@ std::optional<ResourceContainer> ResourceContainer::ReadFile(const std::string& 
                         " bytes, the file has " + std::to_string(fileSize) + ")");
         return std::nullopt;
     }
-    bytes.resize(static_cast<std::size_t>(fileSize));
-    if (!ReadExactly(fd, bytes.data() + tableEnd, bytes.size() - static_cast<std::size_t>(tableEnd))) {
+    const auto size = static_cast<std::size_t>(fileSize);
+    ResourceContainer c;
+    // A private copy, not a mapping of the file itself: a book truncated by someone else
+    // while it is open would otherwise end the program with SIGBUS.
+    void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (pages == MAP_FAILED) {
+        Fail(error, "cannot read " + path + ": " + std::strerror(errno));
+        return std::nullopt;
+    }
+    c.read_ = std::unique_ptr<std::uint8_t[], UnmapPages>(static_cast<std::uint8_t*>(pages), UnmapPages{size});
+    std::memcpy(c.read_.get(), bytes.data(), bytes.size());
+    if (!ReadExactly(fd, c.read_.get() + tableEnd, size - static_cast<std::size_t>(tableEnd))) {
         Fail(error, "cannot read " + path + " (it changed while it was read?)");
         return std::nullopt;
     }
+    // The entries view read_, whose buffer stays put when the container is moved.
     std::string why;
-    auto c = Own(std::move(bytes), &why);
-    if (!c) Fail(error, path + ": " + why);
+    if (!c.Parse(ResourceBytes(c.read_.get(), size), &why)) {
+        Fail(error, path + ": " + why);
+        return std::nullopt;
+    }
     return c;
+}
+
+void UnmapPages::operator()(std::uint8_t* p) const {
+    ::munmap(p, size);
 }
 
 std::optional<ResourceBytes> ResourceContainer::Find(ResourceType type, std::uint16_t id) const {

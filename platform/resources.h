@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,6 +29,12 @@ using ResourceBytes = std::span<const std::uint8_t>;
 // The largest container file ReadFile reads. A whole book (261 articles of at most 64 KiB
 // each) with the program's pictures comes to a fraction of it.
 constexpr std::uint64_t kMaxContainerFileSize = 64u << 20;
+
+// Releases pages that ReadFile mapped for a file's bytes.
+struct UnmapPages {
+    std::size_t size = 0;
+    void operator()(std::uint8_t* p) const;
+};
 
 // A parsed container. It either views bytes that outlive it (the built-in book) or owns them
 // (a file read at run time).
@@ -61,6 +68,10 @@ private:
     bool Parse(ResourceBytes bytes, std::string* error);
 
     std::vector<std::uint8_t> owned_;
+    // A file's bytes as ReadFile read them, into pages mapped all at once and never filled
+    // before: a vector would write zeros over the whole book first, and each of its pages
+    // would cost a fault of its own.
+    std::unique_ptr<std::uint8_t[], UnmapPages> read_;
     std::vector<Entry> entries_;  // sorted by (type, id)
 };
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary DESTDIR with prefix /usr and checks what a desktop and a
-# user find there: the two programs, the desktop entry and the metainfo (both validated), the
-# icon at every size, the manual pages; then starts the reader twice through the desktop
-# entry's Exec line: the second start must reach the first and end at once.
+# user find there: the two programs and the drawing program vaelo-book runs, the desktop entry
+# and the metainfo (both validated), the icon at every size, the manual pages; then starts the
+# reader twice through the desktop entry's Exec line: the second start must reach the first and
+# end at once.
 # Usage: install_test.sh BUILD_DIR VERSION
 set -uo pipefail
 build=$1
@@ -40,6 +41,13 @@ got=$(QT_QPA_PLATFORM=offscreen "$root/bin/vaelo" --version 2>&1)
 [ "$got" = "vaelo $version" ] || fail "vaelo --version says '$got', not 'vaelo $version'"
 "$root/bin/vaelo-book" >/dev/null 2>&1
 [ $? -eq 2 ] || fail "vaelo-book without a command does not end with its usage status 2"
+# vaelo-book's drawing commands run the installed drawing program, found from where vaelo-book
+# was installed; vaelo-book itself loads no Qt Gui.
+drawing=$root/libexec/vaelo/vaelo-book-render
+[ -f "$drawing" ] && [ -x "$drawing" ] || fail "libexec/vaelo/vaelo-book-render is not an installed program"
+lines=$(QT_QPA_PLATFORM=offscreen "$root/bin/vaelo-book" lines "$build/resources/book.vrsc" 1 --width 400 2>&1)
+[ $? -eq 0 ] && [ -n "$lines" ] || fail "the installed vaelo-book lines fails: $lines"
+! ldd "$root/bin/vaelo-book" | grep -q libQt6Gui || fail "the installed vaelo-book links Qt Gui"
 
 desktop=$root/share/applications/$id.desktop
 metainfo=$root/share/metainfo/$id.metainfo.xml

@@ -46,7 +46,8 @@ set(allowed_headers_fuzz      "app/book_file.h")
 set(allowed_bench             "${core};dialogs;tools;resources;app;${backends};tests/support")
 
 # In these folders a backend may be included only by an entry point: the reader's main, a
-# tool's main, and each command a tool's main hands its arguments to.
+# tool's main (vaelo-book-render's is tools/render/main.cpp), and each command a tool's main
+# hands its arguments to.
 set(entry_point_folders app tools)
 set(entry_points "^app/main\\.cpp$" "^tools/[^/]+/main\\.cpp$" "^tools/.+_command\\.cpp$")
 

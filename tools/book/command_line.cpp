@@ -1,0 +1,41 @@
+#include "tools/book/command_line.h"
+
+#include <iostream>
+
+namespace vaelo::booktool {
+
+int Usage() {
+    std::cerr << "usage: vaelo-book build SRC -o FILE\n"
+                 "       vaelo-book unbuild FILE -o SRC\n"
+                 "       vaelo-book check FILE\n"
+                 "       vaelo-book list FILE\n"
+                 "       vaelo-book dump FILE N [--raw]     (N = 1..260, or 31767 for the index)\n"
+                 "       vaelo-book render FILE N --width W --height H [--top ROW] [--mark START:END]\n"
+                 "                         [--titlebox] [--font FACE] [--size PX] -o out.png\n"
+                 "       vaelo-book lines FILE N --width W [--font FACE] [--size PX]\n"
+                 "       vaelo-book search FILE PATTERN [--from A[:OFFSET]] [--no-commentary] [--stored | --code]\n"
+                 "       vaelo-book index FILE [--bookmarks A,B,...] [--reveal N]\n"
+                 "       vaelo-book render-index FILE --width W --height H [--reveal N]\n"
+                 "                         [--bookmarks A,B] [--font FACE] [--size PX] -o out.png\n"
+                 "       vaelo-book export FILE N [--rtf] [--base 97|224|1488] [--reverse] -o OUT\n";
+    return 2;
+}
+
+PlainArguments SplitPlainArguments(const std::vector<std::string>& args) {
+    PlainArguments a;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "-o" && i + 1 < args.size()) a.out = args[++i];
+        else if (args[i] == "--raw") a.raw = true;
+        else a.positional.push_back(args[i]);
+    }
+    return a;
+}
+
+std::optional<platform::ResourceContainer> OpenBook(const std::string& path) {
+    std::string why;
+    auto c = platform::ResourceContainer::ReadFile(path, &why);
+    if (!c) std::cerr << why << "\n";
+    return c;
+}
+
+}  // namespace vaelo::booktool
