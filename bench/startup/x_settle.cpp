@@ -12,6 +12,7 @@
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,7 +34,41 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 struct Watch {
     Display* display = nullptr;
     int damageEvent = 0;
+    int damageError = 0;
 };
+
+// Errors of the current run. A program may destroy a window it mapped (a splash, a window it
+// replaces) before its damage is created or after: creating one then fails with BadWindow or
+// BadDrawable, and destroying one the server already freed with BadDamage. Those are expected.
+// Xlib's default handler would end this process on any error and leave the program running.
+int gDamageError = 0;
+int gUnexpectedErrors = 0;
+
+int OnXError(Display* d, XErrorEvent* e) {
+    if (e->error_code == BadWindow || e->error_code == BadDrawable ||
+        e->error_code == gDamageError + BadDamage)
+        return 0;
+    char text[256];
+    XGetErrorText(d, e->error_code, text, sizeof text);
+    std::fprintf(stderr, "x_settle: X error %s (request %d.%d)\n", text, e->request_code,
+                 e->minor_code);
+    ++gUnexpectedErrors;
+    return 0;
+}
+
+// Ends the started program in every case, with whatever it started in its process group:
+// SIGTERM, then SIGKILL if it is still there after a second (a program that ignores SIGTERM
+// would otherwise hang the whole benchmark).
+void EndChild(pid_t pid) {
+    kill(-pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return;
+        usleep(10 * 1000);
+    }
+    kill(-pid, SIGKILL);
+    waitpid(pid, &status, 0);
+}
 
 // One start of `argv`: milliseconds from fork to the last damage before `quietMs` of stillness,
 // or a negative value when no window drew before `timeoutMs`.
@@ -44,11 +79,18 @@ double SettleOnce(Watch& w, std::vector<char*> argv, int quietMs, int timeoutMs,
     XSync(d, True);  // nothing left over from the run before
     argv.push_back(nullptr);
     const Clock::time_point start = Clock::now();
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        // The program goes with this process, even when it is killed.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        setpgid(0, 0);  // a group of its own, so that its children end with it
         execvp(argv[0], argv.data());
         _exit(127);
     }
+    if (pid < 0) return -1;
+    setpgid(pid, pid);  // also here: the group must exist before any kill
     std::vector<Damage> damages;
     std::set<Window> watched;
     Clock::time_point last{};
@@ -80,9 +122,7 @@ double SettleOnce(Watch& w, std::vector<char*> argv, int quietMs, int timeoutMs,
     for (Damage dm : damages) XDamageDestroy(d, dm);
     XSelectInput(d, root, NoEventMask);
     XSync(d, False);
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    EndChild(pid);
     return drawn ? Ms(last - start) : -1;
 }
 
@@ -133,15 +173,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "x_settle: cannot open the display\n");
         return 2;
     }
-    int damageError = 0;
-    if (!XDamageQueryExtension(w.display, &w.damageEvent, &damageError)) {
+    if (!XDamageQueryExtension(w.display, &w.damageEvent, &w.damageError)) {
         std::fprintf(stderr, "x_settle: the X server has no DAMAGE extension\n");
         return 2;
     }
+    gDamageError = w.damageError;
+    XSetErrorHandler(OnXError);
     std::vector<std::vector<double>> times(programs.size());
     for (int run = 0; run < runs; ++run)
         for (std::size_t p = 0; p < programs.size(); ++p) {
             const double t = SettleOnce(w, programs[p], quietMs, timeoutMs, trace);
+            if (gUnexpectedErrors > 0) return 1;
             if (t < 0) {
                 std::fprintf(stderr, "x_settle: %s drew nothing within %d ms\n", programs[p][0], timeoutMs);
                 return 1;
