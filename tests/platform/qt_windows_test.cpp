@@ -671,30 +671,57 @@ TEST_F(QtWindowsTest, HangUpAndSignalsThatCameBeforeTheLoopCloseTheWindows) {
     }
 }
 
-// The reader itself on the Qt windows, menu bar and dialogs, over a generated book: it starts,
-// shows both panes with their scroll bars and the bar, pages on a key, and saves its place
-// when its window is closed.
-TEST(ReaderOnQt, StartsPagesAndEndsInOrder) {
-    testing::QtTestApp();
-    headless::HeadlessPlatform headless;  // heap, settings in memory, message boxes, lock
-    std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::uint8_t>> book;
-    for (int n = 1; n <= 260; ++n)
-        book[{10, static_cast<std::uint16_t>(1000 + n)}] =
-            vaelo::testing::ArticleResource(vaelo::testing::DemoArticle(n, n % 2 ? 40 : 25));
-    ResourceContainer ui = UiResources();
-    for (const auto& e : ui.Entries()) book[{e.type, e.id}] = {e.bytes.begin(), e.bytes.end()};
-    ContainerResources resources(*ResourceContainer::Own(WriteResourceContainer(book), nullptr));
+// The reader on the Qt windows, menu bar and dialogs over a generated book of 260 articles
+// (pages of `pageWords` words, commentaries of `commentaryWords`) with the UI resources; the
+// headless platform under it gives the heap, settings in memory, message boxes and the lock.
+// The services and the reader's state go when it goes.
+struct QtReaderRig {
+    QtReaderRig(int pageWords, int commentaryWords, bool withInstance = true)
+        : resources(*ResourceContainer::Own(WriteResourceContainer(Book(pageWords, commentaryWords)),
+                                            nullptr)) {
+        Services s = Current();
+        s.resources = &resources;
+        s.system = &system;
+        s.windows = &windows;
+        s.menus = &menus;
+        s.dialogs = &dialogs;
+        if (!withInstance) s.instance = nullptr;  // another reader on this machine must not end this one
+        previous = Install(s);
+    }
+    ~QtReaderRig() {
+        Install(previous);
+        ResetReader();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::uint8_t>> Book(
+        int pageWords, int commentaryWords) {
+        std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::uint8_t>> book;
+        for (int n = 1; n <= 260; ++n)
+            book[{10, static_cast<std::uint16_t>(1000 + n)}] = vaelo::testing::ArticleResource(
+                vaelo::testing::DemoArticle(n, n % 2 ? pageWords : commentaryWords));
+        ResourceContainer ui = UiResources();
+        for (const auto& e : ui.Entries()) book[{e.type, e.id}] = {e.bytes.begin(), e.bytes.end()};
+        return book;
+    }
+
+    QApplication& app = testing::QtTestApp();  // before any widget
+    headless::HeadlessPlatform headless;
+    ContainerResources resources;
     QtSystem system;
     QtWindows windows;
     QtMenus menus{windows};
     QtDialogs dialogs{windows};
-    Services s = Current();
-    s.resources = &resources;
-    s.system = &system;
-    s.windows = &windows;
-    s.menus = &menus;
-    s.dialogs = &dialogs;
-    const Services previous = Install(s);
+    Services previous;
+};
+
+// The reader itself on the Qt windows, menu bar and dialogs, over a generated book: it starts,
+// shows both panes with their scroll bars and the bar, pages on a key, and saves its place
+// when its window is closed.
+TEST(ReaderOnQt, StartsPagesAndEndsInOrder) {
+    QtReaderRig rig(40, 25);
+    auto& headless = rig.headless;
+    auto& windows = rig.windows;
     // A face is stored, so the start goes straight to the page (a first start would ask for one).
     headless.settings.Write(kProgramKey, "FontName", SettingValue::String(u"DejaVu Sans"));
 
@@ -713,34 +740,14 @@ TEST(ReaderOnQt, StartsPagesAndEndsInOrder) {
     EXPECT_GT(topAfter, 0);
     EXPECT_EQ(headless.settings.Read(kProgramKey, "LastPosition"),
               SettingValue::Number(static_cast<std::uint32_t>(topAfter)));
-    Install(previous);
-    ResetReader();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // What a desktop user does with the reader on the Qt windows: the wheel over the bottom pane,
 // a touchpad's small turns, Ctrl with the wheel, a resize, the title, and Ctrl+Q.
 TEST(ReaderOnQt, WheelTextSizeResizeTitleAndCtrlQ) {
-    testing::QtTestApp();
-    headless::HeadlessPlatform headless;
-    std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::uint8_t>> book;
-    for (int n = 1; n <= 260; ++n)
-        book[{10, static_cast<std::uint16_t>(1000 + n)}] =
-            vaelo::testing::ArticleResource(vaelo::testing::DemoArticle(n, n % 2 ? 40 : 25));
-    ResourceContainer ui = UiResources();
-    for (const auto& e : ui.Entries()) book[{e.type, e.id}] = {e.bytes.begin(), e.bytes.end()};
-    ContainerResources resources(*ResourceContainer::Own(WriteResourceContainer(book), nullptr));
-    QtSystem system;
-    QtWindows windows;
-    QtMenus menus{windows};
-    QtDialogs dialogs{windows};
-    Services s = Current();
-    s.resources = &resources;
-    s.system = &system;
-    s.windows = &windows;
-    s.menus = &menus;
-    s.dialogs = &dialogs;
-    const Services previous = Install(s);
+    QtReaderRig rig(40, 25);
+    auto& headless = rig.headless;
+    auto& windows = rig.windows;
 
     auto wheel = [&](QWidget* widget, QPoint at, int turn, Qt::KeyboardModifiers keys = {}) {
         QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, turn), Qt::NoButton, keys,
@@ -814,9 +821,6 @@ TEST(ReaderOnQt, WheelTextSizeResizeTitleAndCtrlQ) {
     EXPECT_EQ(headless.settings.Read(kProgramKey, "FontSize"),
               SettingValue::Number(static_cast<std::uint32_t>(vaelo::SteppedTextSize(0, 1))));
     EXPECT_TRUE(headless.settings.Read(vaelo::kDesktopKey, "WindowWidth"));
-    Install(previous);
-    ResetReader();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // What a reader showed at exit comes back at the next start, maximised or not: both panes'
@@ -824,27 +828,9 @@ TEST(ReaderOnQt, WheelTextSizeResizeTitleAndCtrlQ) {
 // before the maximised one arrives; the rows stored belong to the maximised layout. Each
 // start must also end with the panes at the window's full size (no white strip beside them).
 TEST(ReaderOnQt, RowsAndSplitComeBackExactlyAtEveryStart) {
-    testing::QtTestApp();
-    headless::HeadlessPlatform headless;
-    std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::uint8_t>> book;
-    for (int n = 1; n <= 260; ++n)
-        book[{10, static_cast<std::uint16_t>(1000 + n)}] =
-            vaelo::testing::ArticleResource(vaelo::testing::DemoArticle(n, n % 2 ? 60 : 45));
-    ResourceContainer ui = UiResources();
-    for (const auto& e : ui.Entries()) book[{e.type, e.id}] = {e.bytes.begin(), e.bytes.end()};
-    ContainerResources resources(*ResourceContainer::Own(WriteResourceContainer(book), nullptr));
-    QtSystem system;
-    QtWindows windows;
-    QtMenus menus{windows};
-    QtDialogs dialogs{windows};
-    Services s = Current();
-    s.resources = &resources;
-    s.system = &system;
-    s.windows = &windows;
-    s.menus = &menus;
-    s.dialogs = &dialogs;
-    s.instance = nullptr;  // another reader on this machine must not end this one
-    const Services previous = Install(s);
+    QtReaderRig rig(60, 45, /*withInstance=*/false);
+    auto& headless = rig.headless;
+    auto& windows = rig.windows;
 
     struct Case {
         bool maximised;
@@ -903,9 +889,6 @@ TEST(ReaderOnQt, RowsAndSplitComeBackExactlyAtEveryStart) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
-    Install(previous);
-    ResetReader();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(QtInstanceTest, SecondStartWakesTheFirst) {
