@@ -36,6 +36,14 @@ inline Bytes DemoArticle(int n, int paragraphs) {
     return d;
 }
 
+// The same article with its paragraphs right to left, as real Hebrew text is stored: in reverse
+// reading order, so the lines of a paragraph run backwards through it.
+inline Bytes RightToLeftArticle(Bytes article) {
+    for (std::size_t i = 0; i + 1 < article.size(); ++i)
+        if (article[i] == 0x21 && article[i + 1] == 0x00) article[i] = 0x31;  // + reversed
+    return article;
+}
+
 inline std::string ReadSource(const std::string& name) {
     std::ifstream in(std::string(VAELO_SOURCE_DIR) + "/resources/ui/" + name);
     std::stringstream s;
@@ -76,15 +84,11 @@ protected:
     }
     platform::WindowId Start() { return Start(Book()); }
 
-    // The book with its paragraphs right to left, as real Hebrew text is stored: in reverse
-    // reading order, so the lines of a paragraph run backwards through it.
+    // The book with its paragraphs right to left (RightToLeftArticle).
     static Map RightToLeft(Map book) {
         for (auto& [id, bytes] : book) {
             if (id.first != 10) continue;
-            Bytes article = DemoArticle(id.second - 1000, id.second % 2 ? 40 : 25);
-            for (std::size_t i = 0; i + 1 < article.size(); ++i)
-                if (article[i] == 0x21 && article[i + 1] == 0x00) article[i] = 0x31;  // + reversed
-            bytes = ArticleResource(article);
+            bytes = ArticleResource(RightToLeftArticle(DemoArticle(id.second - 1000, id.second % 2 ? 40 : 25)));
         }
         return book;
     }

@@ -44,7 +44,9 @@
 #include "platform/qt/qt_menus.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_surface.h"
+#include "content/document.h"
 #include "content/letter_code.h"
+#include "view/line_walk.h"
 #include "view/scroll.h"
 #include "platform/ui_resources.h"
 #include "tests/app/reader_fixture.h"
@@ -672,13 +674,13 @@ TEST_F(QtWindowsTest, HangUpAndSignalsThatCameBeforeTheLoopCloseTheWindows) {
 }
 
 // The reader on the Qt windows, menu bar and dialogs over a generated book of 260 articles
-// (pages of `pageWords` words, commentaries of `commentaryWords`) with the UI resources; the
+// (pages of `pageParagraphs` paragraphs, commentaries of `commentaryParagraphs`) with the UI resources; the
 // headless platform under it gives the heap, settings in memory, message boxes and the lock.
 // The services and the reader's state go when it goes.
 struct QtReaderRig {
-    QtReaderRig(int pageWords, int commentaryWords, bool withInstance = true)
-        : resources(*ResourceContainer::Own(WriteResourceContainer(Book(pageWords, commentaryWords)),
-                                            nullptr)) {
+    QtReaderRig(int pageParagraphs, int commentaryParagraphs, bool withInstance = true, bool rightToLeft = false)
+        : resources(*ResourceContainer::Own(
+              WriteResourceContainer(Book(pageParagraphs, commentaryParagraphs, rightToLeft)), nullptr)) {
         Services s = Current();
         s.resources = &resources;
         s.system = &system;
@@ -695,11 +697,13 @@ struct QtReaderRig {
     }
 
     static std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::uint8_t>> Book(
-        int pageWords, int commentaryWords) {
+        int pageParagraphs, int commentaryParagraphs, bool rightToLeft) {
         std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::uint8_t>> book;
-        for (int n = 1; n <= 260; ++n)
-            book[{10, static_cast<std::uint16_t>(1000 + n)}] = vaelo::testing::ArticleResource(
-                vaelo::testing::DemoArticle(n, n % 2 ? pageWords : commentaryWords));
+        for (int n = 1; n <= 260; ++n) {
+            auto article = vaelo::testing::DemoArticle(n, n % 2 ? pageParagraphs : commentaryParagraphs);
+            if (rightToLeft) article = vaelo::testing::RightToLeftArticle(std::move(article));
+            book[{10, static_cast<std::uint16_t>(1000 + n)}] = vaelo::testing::ArticleResource(article);
+        }
         ResourceContainer ui = UiResources();
         for (const auto& e : ui.Entries()) book[{e.type, e.id}] = {e.bytes.begin(), e.bytes.end()};
         return book;
@@ -821,6 +825,63 @@ TEST(ReaderOnQt, WheelTextSizeResizeTitleAndCtrlQ) {
     EXPECT_EQ(headless.settings.Read(kProgramKey, "FontSize"),
               SettingValue::Number(static_cast<std::uint32_t>(vaelo::SteppedTextSize(0, 1))));
     EXPECT_TRUE(headless.settings.Read(vaelo::kDesktopKey, "WindowWidth"));
+}
+
+// Ctrl+Plus and Ctrl+Minus as Qt delivers them: the text grows and shrinks and the page stays
+// where the user was. A new size lays every line out again; the character first in reading
+// order on the top line is what comes back, so the round trip ends on the same place.
+TEST(ReaderOnQt, TextSizeKeysKeepThePlace) {
+    QtReaderRig rig(60, 45, /*withInstance=*/true, /*rightToLeft=*/true);
+    auto& windows = rig.windows;
+    rig.headless.settings.Write(kProgramKey, "FontName", SettingValue::String(u"DejaVu Sans"));
+    // The character a reader meets first on the top line, worked out here from the line table:
+    // a right-to-left record is stored backwards, so that is the line's last stored byte.
+    auto topLineSpan = [](const vaelo::view::TextView& v) {
+        return vaelo::view::LineSpanOnly(v.lines[vaelo::view::FindTopLine(v, v.topRow).index]);
+    };
+    auto readFirstOnTop = [&](const vaelo::view::TextView& v) {
+        const vaelo::view::ViewLine& line = v.lines[vaelo::view::FindTopLine(v, v.topRow).index];
+        const auto span = topLineSpan(v);
+        return (line.flags & vaelo::content::ParaReversed) ? span.end - 1 : span.begin;
+    };
+    struct Seen {
+        std::optional<std::uint16_t> before, back;
+        int readFirst = -1;
+        bool largerTopHoldsIt = false;
+        int sizeBefore = 0, sizeLarger = 0, sizeBack = 0;
+        int rowBefore = -1, rowLarger = -1;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        vaelo::ReaderState& r = vaelo::Reader();
+        QWidget* widget = windows.Widget(r.mainWindow);
+        if (!widget || !r.mainView) return windows.PostQuit(3);
+        QApplication::setActiveWindow(widget);
+        // Narrow, so that paragraphs take several lines and a new size moves the rows.
+        widget->resize(320, widget->height());
+        PumpUntil([&] { return r.lastClientSize.cx == 320; });
+        vaelo::view::ScrollView(r.mainView.get(), 25, false, true);
+        seen.before = vaelo::TopCharacter(*r.mainView);
+        seen.readFirst = readFirstOnTop(*r.mainView);
+        seen.sizeBefore = vaelo::SteppedTextSize(r.fontSpec.fontSize, 0);
+        seen.rowBefore = r.mainView->topRow;
+        // Three steps, so that every line breaks elsewhere.
+        for (int i = 0; i < 3; ++i) QTest::keyClick(widget, Qt::Key_Plus, Qt::ControlModifier);
+        seen.sizeLarger = r.fontSpec.fontSize;
+        seen.rowLarger = r.mainView->topRow;
+        const auto span = topLineSpan(*r.mainView);
+        seen.largerTopHoldsIt = span.begin <= seen.readFirst && seen.readFirst < span.end;
+        for (int i = 0; i < 3; ++i) QTest::keyClick(widget, Qt::Key_Minus, Qt::ControlModifier);
+        seen.sizeBack = vaelo::SteppedTextSize(r.fontSpec.fontSize, 0);
+        seen.back = vaelo::TopCharacter(*r.mainView);
+        widget->close();
+    });
+    EXPECT_EQ(RunReader({}), 0);
+    ASSERT_TRUE(seen.before);
+    EXPECT_NE(seen.sizeLarger, seen.sizeBefore) << "Ctrl+Plus changed no size";
+    EXPECT_GT(seen.rowLarger, seen.rowBefore) << "larger letters: more rows above the same text";
+    EXPECT_TRUE(seen.largerTopHoldsIt) << "the character read first is no longer on the top line";
+    EXPECT_EQ(seen.sizeBack, seen.sizeBefore);
+    EXPECT_EQ(seen.back, seen.before);
 }
 
 // What a reader showed at exit comes back at the next start, maximised or not: both panes'
