@@ -6,6 +6,7 @@
 #include "app/reader_state.h"
 #include "app/search_commands.h"
 #include "app/table_of_contents.h"
+#include "app/view_options.h"
 #include "app/settings.h"
 #include "clipboard/copy_command.h"
 #include "app/font_choice.h"
@@ -76,6 +77,7 @@ constexpr CommandRoute kRoutes[] = {
      [](platform::WindowId w, unsigned) { return StepTextSize(w, 1), 0; }},
     {command::kSmallerText, command::kSmallerText,
      [](platform::WindowId w, unsigned) { return StepTextSize(w, -1), 0; }},
+    {command::kColoursFirst, command::kComfortableMeasure, ViewOptionCommand},
     {command::kExit, command::kExit,
      [](platform::WindowId w, unsigned) { return platform::Current().windows->Destroy(w), 0; }},
 };

@@ -55,6 +55,14 @@ constexpr unsigned kAppend = 40009;
 // Keys only: no menu item.
 constexpr unsigned kLargerText = 40010;
 constexpr unsigned kSmallerText = 40011;
+// The View menu: the colours as three choices, light, dark and as the desktop is (first +
+// the ColourChoice), and the comfortable measure.
+constexpr unsigned kColoursFirst = 40050;
+constexpr unsigned kColoursLight = 40050;
+constexpr unsigned kColoursDark = 40051;
+constexpr unsigned kColoursFollowDesktop = 40052;
+constexpr unsigned kColoursLast = 40052;
+constexpr unsigned kComfortableMeasure = 40053;
 }  // namespace command
 
 // One command as the user meets it. Keys are portable texts ("Ctrl+D", "Alt+F3", "Ctrl++");

@@ -9,6 +9,7 @@
 #include "app/panes.h"
 #include "app/settings.h"
 #include "app/reader_state.h"
+#include "app/view_options.h"
 #include "app/search_commands.h"
 #include "bookmarks/bookmark_list.h"
 #include "content/article_store.h"
@@ -117,6 +118,7 @@ std::intptr_t MainWindowProc(platform::WindowId window, unsigned message, std::u
             s.mainWindow = window;
             CreateMenuBar(window);
             CreatePanes(window);
+            ApplyViewOptionsAtStart(window);
             SetReverseCheck(window, true);
             RefreshBookmarkCheck(window, true);
             return 0;

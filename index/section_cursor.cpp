@@ -8,9 +8,6 @@
 namespace vaelo::index {
 namespace {
 
-// The frame's colour: the desktop's usual selection blue.
-constexpr Color kCursorColour = 0xD77800;
-
 int RowCount(const IndexView& v) { return v.document && v.lines ? v.lineCount : 0; }
 bool Shown(const IndexView& v, int row) { return (v.lines[row].flags & kFlagVisible) != 0; }
 
@@ -215,7 +212,7 @@ void PaintCursor(IndexView& view, platform::Surface& surface, int cursor) {
     if (!any) return;
     frame.left = std::max(frame.left, view.left);
     frame.right = std::min(frame.right, view.left + view.width);
-    const platform::ObjectHandle brush = surface.CreateSolidBrush(kCursorColour);
+    const platform::ObjectHandle brush = surface.CreateSolidBrush(view.colours->cursorFrame);
     surface.FillRect({frame.left, frame.top, frame.right, frame.top + 1}, brush);
     surface.FillRect({frame.left, frame.bottom - 1, frame.right, frame.bottom}, brush);
     surface.FillRect({frame.left, frame.top, frame.left + 1, frame.bottom}, brush);
