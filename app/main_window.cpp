@@ -149,6 +149,7 @@ std::intptr_t MainWindowProc(platform::WindowId window, unsigned message, std::u
             SaveReaderState();
             return 0;
         case platform::msg::kSettingChange:
+            FollowDesktopColours(window);
             return 0;
         case platform::msg::kKeyDown:
             return OnKey(window, value);

@@ -62,8 +62,12 @@ void LoadViewOptions() {
 
 void SaveViewOptions() {
     const ReaderState& s = Reader();
-    WriteDesktopValue("Colours", s.colourChoice);
-    WriteDesktopValue("CapMeasure", s.capMeasure ? 1 : 0);
+    // A default that was never changed is not written: the file holds what the user chose.
+    auto save = [](const char* name, std::uint32_t value, std::uint32_t byDefault) {
+        if (value != byDefault || ReadDesktopValue(name)) WriteDesktopValue(name, value);
+    };
+    save("Colours", s.colourChoice, 0);
+    save("CapMeasure", s.capMeasure ? 1 : 0, 1);
 }
 
 const view::ColourSet& ColoursInForce() {
@@ -105,6 +109,13 @@ void SetCapMeasure(platform::WindowId window, bool on) {
         LayoutPanes(window, ReLayoutMarker);
     }
     RequestRepaint(window, RepaintAll);
+}
+
+void FollowDesktopColours(platform::WindowId window) {
+    const ReaderState& s = Reader();
+    if (static_cast<ColourChoice>(s.colourChoice) != ColourChoice::kFollowDesktop || !s.mainView) return;
+    // Only a real turn: setting the controls' palette is itself a change the desktop reports.
+    if (s.mainView->colours != &ColoursInForce()) SetColourChoice(window, ColourChoice::kFollowDesktop);
 }
 
 int TextColumnWidth(view::TextView& v, int paneWidth) {

@@ -31,6 +31,9 @@ void ApplyViewOptionsAtStart(platform::WindowId window);
 // A new choice: applied, marked in the menu, and everything drawn again.
 void SetColourChoice(platform::WindowId window, ColourChoice choice);
 void SetCapMeasure(platform::WindowId window, bool on);
+// The desktop's settings changed: colours that follow the desktop are drawn again when the
+// desktop turned light or dark.
+void FollowDesktopColours(platform::WindowId window);
 
 // How wide a pane's text column is: the pane's width, or with the measure capped the width
 // of kMeasureCharacters average characters in the view's plain style, when that is narrower.

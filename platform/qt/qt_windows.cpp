@@ -218,6 +218,10 @@ class QtWindows::TopLevelWidget final : public QWidget {
         if (event->type() == QEvent::ScreenChangeInternal && !destroying &&
             devicePixelRatioF() != surface_->Ratio())
             Redo(size());
+        // The desktop's theme or palette changed: the program may follow it.
+        if ((event->type() == QEvent::ThemeChange || event->type() == QEvent::ApplicationPaletteChange) &&
+            !destroying && id != kNoWindow)
+            owner_.Dispatch(id, msg::kSettingChange, 0, 0);
         return QWidget::event(event);
     }
 

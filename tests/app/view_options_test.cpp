@@ -5,6 +5,7 @@
 #include "app/commands.h"
 #include "app/desktop.h"
 #include "app/main_window.h"
+#include "app/settings.h"
 #include "app/view_options.h"
 #include "index/choose_section.h"
 #include "index/index_format.h"
@@ -45,6 +46,13 @@ std::string BoxFaults(const IndexView& v) {
     return faults;
 }
 
+// The row lies in the bookmark group's subtree.
+bool UnderBookmarks(const IndexView& v, int row) {
+    for (int p = row - 1; p >= 0; --p)
+        if (Indent(v, p) < Indent(v, row)) return v.lines[p].key == index::kBookmarkGroupKey || UnderBookmarks(v, p);
+    return false;
+}
+
 // The visible place of a row on the page (0 = the top row), or -1 off the page.
 int PlaceOnPage(const IndexView& v, int row) {
     int place = -1, y = 0;
@@ -79,10 +87,12 @@ class ViewOptions : public ReaderTest {
     }
 };
 
-// Every page of the book: Ctrl+D opens on its entry in the book's tree, highlighted, the
+// Every page of the book, two of them bookmarked: Ctrl+D opens on its entry in the book's tree
+// (not the bookmark's copy at the head), highlighted, the
 // keyboard cursor on it, on the page a third of the way down (or as near as the list allows),
 // and every box true.
 TEST_F(ViewOptions, ChooseSectionOpensOnEveryPageWithItsEntryShownAndTrueBoxes) {
+    platform_.settings.Write(kProgramKey, "Bookmarks", platform::SettingValue::Bytes({101, 0, 201, 0, 0, 0}));
     const platform::WindowId window = StartOnBuiltinBook(1);
     int checked = 0;
     for (std::uint16_t page = 1; page <= 259; page += 2) {
@@ -94,7 +104,7 @@ TEST_F(ViewOptions, ChooseSectionOpensOnEveryPageWithItsEntryShownAndTrueBoxes) 
             const int row = v.current;
             ASSERT_GE(row, 0) << page;
             EXPECT_EQ(index::KeyNumber(v.lines[row].key), page);
-            EXPECT_NE(v.lines[0].key, v.lines[row].key);
+            EXPECT_FALSE(UnderBookmarks(v, row)) << page;
             EXPECT_EQ(s.cursor, row) << page;
             const int place = PlaceOnPage(v, row);
             EXPECT_GE(place, 0) << "page " << page << " off the page";
@@ -130,8 +140,14 @@ TEST_F(ViewOptions, StoredValuesAndWhatOddOnesGive) {
         EXPECT_EQ(Reader().colourChoice, c.choice);
         EXPECT_EQ(Reader().capMeasure, c.capMeasure);
         SaveViewOptions();
-        EXPECT_EQ(p.settings.Read(kDesktopKey, "Colours"), V::Number(c.choice));
-        EXPECT_EQ(p.settings.Read(kDesktopKey, "CapMeasure"), V::Number(c.capMeasure ? 1 : 0));
+        // A stored number is written back as the value in force; a value of another type is
+        // left as it was, and a default never stored stays unwritten.
+        auto written = [](const std::optional<V>& stored, std::uint32_t now) -> std::optional<V> {
+            if (!stored) return std::nullopt;
+            return stored->type == platform::ValueType::Number ? V::Number(now) : *stored;
+        };
+        EXPECT_EQ(p.settings.Read(kDesktopKey, "Colours"), written(c.colours, c.choice));
+        EXPECT_EQ(p.settings.Read(kDesktopKey, "CapMeasure"), written(c.cap, c.capMeasure ? 1 : 0));
     }
 }
 
@@ -165,6 +181,16 @@ TEST_F(ViewOptions, TheColourCommands) {
         // The paper is what the panes are cleared to.
         EXPECT_TRUE(Filled(Surface(), set.paper)) << c.command;
     }
+    // Following the desktop, a turn of the desktop is followed; chosen colours stay.
+    platform_.system.desktopDark = true;
+    Send(platform::msg::kSettingChange);
+    EXPECT_TRUE(Reader().mainView->colours->dark);
+    Command(command::kColoursLight);
+    platform_.system.desktopDark = false;
+    Send(platform::msg::kSettingChange);
+    platform_.system.desktopDark = true;
+    Send(platform::msg::kSettingChange);
+    EXPECT_FALSE(Reader().mainView->colours->dark);
 }
 
 // With the measure capped, a pane wider than 80 average characters (6 px each here) shows a

@@ -185,7 +185,7 @@ TEST_F(IndexHit, AGroupThatIsALinkOpensFromItsTitleAndTogglesRightOfIt) {
     EXPECT_EQ(HitTestIndex(v.get(), 170, 30), 3);
     EXPECT_EQ(State(*v), kTreeStart);
     EXPECT_EQ(HitTestIndex(v.get(), 195, 30), -3);
-    EXPECT_EQ(State(*v), "8001+ 4002 C003+ 4004 8005+ - 8007 -");
+    EXPECT_EQ(State(*v), "8001+ 4002 C003+ 4004 8005+ 4006 8007 -");  // group 5 starts expanded
     // A plain group toggles from its title as well.
     EXPECT_EQ(HitTestIndex(v.get(), 180, 5), -1);
     EXPECT_EQ(State(*v), "8001 - - - - - 8007 -");
