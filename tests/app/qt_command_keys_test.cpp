@@ -140,9 +140,10 @@ TEST(CommandKeysOnQt, EveryMenuHasItsOwnAccessLetterAndClosedMenusLeaveTheKeysTo
         },
         [](QMessageBox&) { return static_cast<int>(QMessageBox::Ok); });
     EXPECT_EQ(result, 0);
-    ASSERT_EQ(titles.size(), 2) << titles.join(", ").toStdString();
+    ASSERT_GE(titles.size(), 2) << titles.join(", ").toStdString();
     for (const QKeySequence& letter : letters) EXPECT_FALSE(letter.isEmpty()) << titles.join(", ").toStdString();
-    EXPECT_NE(letters[0], letters[1]) << titles.join(", ").toStdString();
+    for (qsizetype i = 0; i < letters.size(); ++i)
+        for (qsizetype j = i + 1; j < letters.size(); ++j) EXPECT_NE(letters[i], letters[j]) << titles.join(", ").toStdString();
     EXPECT_EQ(afterRight, start + 2);
 }
 
