@@ -32,11 +32,18 @@ Color StyleColour(const view::ColourSet& colours, std::uint8_t key) {
     return (key & kStyleLarger) && (key & kStyleBold) ? colours.title : colours.text;
 }
 
-// The stored icons are black on white; on another paper or in another ink they take the
-// row's colours, so a box never shows as a white square on a dark or highlighted row.
+// The stored icons are drawn in greys on white; on another paper or in another ink they take
+// the row's colours, each pixel as far from the paper towards the ink as it was from white
+// towards black, so a box never shows as a white square on a dark or highlighted row.
 platform::SmallBitmap Inked(const platform::SmallBitmap& icon, Color ink, Color paper) {
     platform::SmallBitmap out = icon;
-    for (Color& c : out.pixels) c = (c & 0xFFFFFF) == kBlack ? ink : paper;
+    auto mix = [](int from, int to, int cover) { return from + (to - from) * cover / 255; };
+    for (Color& c : out.pixels) {
+        const int cover = 255 - (ColorRed(c) + ColorGreen(c) + ColorBlue(c)) / 3;
+        c = static_cast<Color>(mix(ColorRed(paper), ColorRed(ink), cover)) |
+            static_cast<Color>(mix(ColorGreen(paper), ColorGreen(ink), cover)) << 8 |
+            static_cast<Color>(mix(ColorBlue(paper), ColorBlue(ink), cover)) << 16;
+    }
     return out;
 }
 
@@ -314,6 +321,7 @@ ViewResult PaintIndex(IndexView* view, bool erase) {
     platform::Surface& surface = *view->surface;
     const view::ColourSet& colours = *view->colours;
     const Color keptColour = surface.GetTextColor();
+    const Color keptPaper = surface.SetBackgroundColor(colours.paper);
     if (erase) view::FillViewRect(surface, view->left, view->top, view->width, view->height, colours.paper);
     // The rows of the current entry: from its first row while the title goes on.
     int currentEnd = view->current;
@@ -347,6 +355,7 @@ ViewResult PaintIndex(IndexView* view, bool erase) {
                 view::FillViewRect(surface, right - line.width - 2, y, line.width + kIconArea + 4, line.height, paper);
                 surface.SetTextColor(colours.currentText);
             }
+            surface.SetBackgroundColor(paper);
             if (line.key != lastKey) {
                 lastKey = line.key;
                 const int which = IsGroup(line.key) ? ((line.flags & kFlagExpanded) ? 1 : 0) : 2;
@@ -366,6 +375,7 @@ ViewResult PaintIndex(IndexView* view, bool erase) {
         }
     }
     surface.SetTextColor(keptColour);
+    surface.SetBackgroundColor(keptPaper);
     return ViewResult::Ok;
 }
 

@@ -134,6 +134,8 @@ ViewResult PaintView(TextView* view, bool clear) {
 
     unsigned style = StyleOf(lines[page.index]);
     const Color oldColor = surface.GetTextColor();
+    // Text on an opaque background stands on the page's own paper.
+    const Color oldPaper = surface.SetBackgroundColor(view->colours->paper);
     {
         StyleSelection fonts(*view);
         fonts.Select(style | StyleSetsColour);
@@ -164,6 +166,7 @@ ViewResult PaintView(TextView* view, bool clear) {
         }
     }
     surface.SetTextColor(oldColor);
+    surface.SetBackgroundColor(oldPaper);
     if (view->markStart != 0 || view->markEnd != 0) return PaintMatch(view);
     return ViewResult::Ok;
 }
