@@ -12,7 +12,10 @@
 #if QT_CONFIG(sessionmanager)
 #include <QSessionManager>
 #endif
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QStatusBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QResizeEvent>
@@ -96,6 +99,10 @@ unsigned KeyCode(int qtKey) {
             return key::kMinus;
         case Qt::Key_Help:
             return key::kF1;
+        case Qt::Key_Back:
+            return key::kBack;
+        case Qt::Key_Forward:
+            return key::kForward;
     }
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return static_cast<unsigned>(qtKey);  // 'A'..'Z'
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return static_cast<unsigned>(qtKey);  // '0'..'9'
@@ -122,6 +129,7 @@ class QtWindows::TopLevelWidget final : public QWidget {
           surface_(std::make_unique<QtSurface>(size.width(), size.height(), devicePixelRatioF())) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::StrongFocus);
+        setMouseTracking(true);
         resize(size);
     }
 
@@ -200,10 +208,41 @@ class QtWindows::TopLevelWidget final : public QWidget {
     }
 
     void mousePressEvent(QMouseEvent* event) override {
+        // The mouse's back and forward buttons are the keys of the same name.
+        if (event->button() == Qt::BackButton || event->button() == Qt::ForwardButton) {
+            const unsigned code = event->button() == Qt::BackButton ? key::kBack : key::kForward;
+            owner_.Dispatch(id, msg::kKeyDown, code | KeyModifiers(event->modifiers()), 0);
+            return;
+        }
         if (event->button() != Qt::LeftButton) return;
         setFocus(Qt::MouseFocusReason);
+        // Qt reports a double click but no triple: a press soon after a double click, near
+        // it, is the third.
         const QPoint at = event->position().toPoint();
-        owner_.Dispatch(id, msg::kPenDown, 1, PackPoint(at.x(), at.y()));
+        const bool third = lastDouble_.isValid() &&
+                           lastDouble_.elapsed() < QApplication::doubleClickInterval() &&
+                           (at - lastDoubleAt_).manhattanLength() <= QApplication::startDragDistance();
+        lastDouble_.invalidate();
+        Press(event, third ? 3 : 1);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return mousePressEvent(event);
+        lastDouble_.start();
+        lastDoubleAt_ = event->position().toPoint();
+        Press(event, 2);
+    }
+
+    // Moves with the button up too (the pointer's shape over a divider), and past the window's
+    // edges while the button is down: Qt keeps the pointer with the window that had the press.
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const std::uintptr_t held = (event->buttons() & Qt::LeftButton) ? kPenButtonHeld : 0;
+        owner_.Dispatch(id, msg::kPenMove, held | KeyModifiers(event->modifiers()), Packed(event));
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return;
+        owner_.Dispatch(id, msg::kPenUp, KeyModifiers(event->modifiers()), Packed(event));
     }
 
     bool event(QEvent* event) override {
@@ -231,6 +270,16 @@ class QtWindows::TopLevelWidget final : public QWidget {
     }
 
   private:
+    // A point in 16 signed bits a side, as the messages carry it.
+    static std::intptr_t Packed(const QMouseEvent* event) {
+        const QPoint at = event->position().toPoint();
+        return PackPoint(std::clamp(at.x(), -32768, 32767), std::clamp(at.y(), -32768, 32767));
+    }
+    void Press(const QMouseEvent* event, int clicks) {
+        owner_.Dispatch(id, msg::kPenDown,
+                        static_cast<std::uintptr_t>(clicks) | KeyModifiers(event->modifiers()), Packed(event));
+    }
+
     void PlaceBar() {
         if (!bar_) return;
         const int h = bar_->sizeHint().height();
@@ -243,6 +292,8 @@ class QtWindows::TopLevelWidget final : public QWidget {
     std::unique_ptr<QtSurface> surface_;
     QPointer<QWidget> bar_;
     bool barAtBottom_ = false;
+    QElapsedTimer lastDouble_;
+    QPoint lastDoubleAt_;
     bool programPaint_ = true;
 };
 
@@ -445,6 +496,98 @@ WindowId QtWindows::CreateScrollBar(WindowId parent, int x, int y) {
     return bar->id;
 }
 
+namespace {
+
+// The status line: one label a field, each its own paragraph of text, so a Hebrew title and a
+// Latin field beside it keep their own directions. Left to right, the title last.
+class StatusLine final : public QStatusBar {
+  public:
+    explicit StatusLine(QWidget* parent) : QStatusBar(parent) {
+        setSizeGripEnabled(false);
+        setFocusPolicy(Qt::NoFocus);
+        setAccessibleName(QStringLiteral("Status"));
+    }
+    void SetFields(const std::vector<std::u16string>& fields) {
+        if (labels_.size() != fields.size()) {
+            // The last field takes the room that is left, its text at the far end (the title,
+            // at the right edge where a right-to-left line starts): only a stretch given when
+            // it is added makes it so.
+            for (QLabel* label : labels_) {
+                removeWidget(label);
+                delete label;
+            }
+            labels_.clear();
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                auto* label = new QLabel(this);
+                label->setTextFormat(Qt::PlainText);
+                const bool last = i + 1 == fields.size();
+                if (last) label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+                addWidget(label, last ? 1 : 0);
+                labels_.push_back(label);
+            }
+        }
+        for (std::size_t i = 0; i < labels_.size(); ++i) {
+            QLabel* label = labels_[i];
+            const bool shown = i < fields.size() && !fields[i].empty();
+            if (shown) {
+                const QString text = QString::fromStdU16String(fields[i]);
+                if (label->text() != text) label->setText(text);
+            }
+            label->setVisible(shown);
+        }
+    }
+
+  private:
+    std::vector<QLabel*> labels_;
+};
+
+}  // namespace
+
+WindowId QtWindows::CreateStatusLine(WindowId parent) {
+    QWidget* parentWidget = TopLevel(parent);
+    if (!parentWidget) return kNoWindow;
+    auto* line = new StatusLine(parentWidget);  // owned by its parent widget
+    line->setGeometry(0, parentWidget->height() - StatusLineHeight(), parentWidget->width(),
+                      StatusLineHeight());
+    const WindowId id = Register(line);
+    line->show();
+    return id;
+}
+
+void QtWindows::SetStatusFields(WindowId line, const std::vector<std::u16string>& fields) {
+    if (auto* status = dynamic_cast<StatusLine*>(Widget(line))) status->SetFields(fields);
+}
+
+int QtWindows::StatusLineHeight() {
+    if (statusLineHeight_ == 0) {
+        // As tall as a status bar with one line of text is drawn by the style in force.
+        StatusLine probe(nullptr);
+        probe.SetFields({u"0"});
+        statusLineHeight_ = std::max(probe.sizeHint().height(), probe.fontMetrics().height() + 6);
+    }
+    return statusLineHeight_;
+}
+
+void QtWindows::SetVisible(WindowId window, bool on) {
+    QWidget* widget = Widget(window);
+    if (widget && !dynamic_cast<TopLevelWidget*>(widget)) widget->setVisible(on);
+}
+
+bool QtWindows::IsFullScreen(WindowId window) {
+    QWidget* widget = TopLevel(window);
+    return widget && widget->isFullScreen();
+}
+
+void QtWindows::SetPointer(WindowId window, Pointer pointer) {
+    QWidget* widget = TopLevel(window);
+    if (!widget) return;
+    switch (pointer) {
+        case Pointer::kArrow: widget->unsetCursor(); break;
+        case Pointer::kText: widget->setCursor(Qt::IBeamCursor); break;
+        case Pointer::kSplitVertical: widget->setCursor(Qt::SplitVCursor); break;
+    }
+}
+
 void QtWindows::Destroy(WindowId window) {
     QWidget* widget = Widget(window);
     if (!widget) return;
@@ -571,10 +714,10 @@ void QtWindows::SetMenuBar(WindowId window, QWidget* bar, bool bottom) {
 void QtWindows::SetFullScreen(WindowId window, bool on) {
     QWidget* widget = TopLevel(window);
     if (!widget || widget->isFullScreen() == on) return;
-    if (on)
-        widget->showFullScreen();
-    else
-        widget->showNormal();
+    // Only the full-screen state changes: a window maximised before goes back maximised.
+    widget->setWindowState(widget->windowState() ^ Qt::WindowFullScreen);
+    if (!widget->isVisible()) return;
+    widget->show();
 }
 
 void QtWindows::BringToFront(WindowId window) {
