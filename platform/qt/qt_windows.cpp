@@ -12,8 +12,8 @@
 #if QT_CONFIG(sessionmanager)
 #include <QSessionManager>
 #endif
+#include <QAccessible>
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QPainter>
@@ -498,8 +498,12 @@ WindowId QtWindows::CreateScrollBar(WindowId parent, int x, int y) {
 
 namespace {
 
-// The status line: one label a field, each its own paragraph of text, so a Hebrew title and a
-// Latin field beside it keep their own directions. Left to right, the title last.
+// The status line: its fields drawn side by side, each its own paragraph of text so that a
+// Hebrew title and a Latin "page 3 of 130" never reorder each other; the last (the title) at
+// the right edge, where a right-to-left line starts, cut short at its end when the room runs
+// out. Drawn by itself rather than from labels: a label's new width lays the whole bar out
+// again, which a page turn would pay for every time the page's number changes its width.
+// The fields are also the widget's property "fields", for tests and tools.
 class StatusLine final : public QStatusBar {
   public:
     explicit StatusLine(QWidget* parent) : QStatusBar(parent) {
@@ -508,37 +512,42 @@ class StatusLine final : public QStatusBar {
         setAccessibleName(QStringLiteral("Status"));
     }
     void SetFields(const std::vector<std::u16string>& fields) {
-        if (labels_.size() != fields.size()) {
-            // The last field takes the room that is left, its text at the far end (the title,
-            // at the right edge where a right-to-left line starts): only a stretch given when
-            // it is added makes it so.
-            for (QLabel* label : labels_) {
-                removeWidget(label);
-                delete label;
-            }
-            labels_.clear();
-            for (std::size_t i = 0; i < fields.size(); ++i) {
-                auto* label = new QLabel(this);
-                label->setTextFormat(Qt::PlainText);
-                const bool last = i + 1 == fields.size();
-                if (last) label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-                addWidget(label, last ? 1 : 0);
-                labels_.push_back(label);
-            }
+        QStringList texts;
+        for (const std::u16string& f : fields) texts << QString::fromStdU16String(f);
+        if (texts == fields_) return;
+        fields_ = texts;
+        setProperty("fields", fields_);
+        if (QAccessible::isActive()) setAccessibleDescription(fields_.join(QStringLiteral(", ")));
+        update();
+    }
+    QSize sizeHint() const override {
+        return {QStatusBar::sizeHint().width(), fontMetrics().height() + 2 * kMargin};
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().window());
+        painter.setPen(palette().windowText().color());
+        const QFontMetrics metrics = fontMetrics();
+        int x = kGap / 2;
+        for (int i = 0; i + 1 < fields_.size(); ++i) {
+            if (fields_[i].isEmpty()) continue;
+            const int w = metrics.horizontalAdvance(fields_[i]);
+            painter.drawText(QRect(x, 0, w, height()), Qt::AlignLeft | Qt::AlignVCenter, fields_[i]);
+            x += w + kGap;
         }
-        for (std::size_t i = 0; i < labels_.size(); ++i) {
-            QLabel* label = labels_[i];
-            const bool shown = i < fields.size() && !fields[i].empty();
-            if (shown) {
-                const QString text = QString::fromStdU16String(fields[i]);
-                if (label->text() != text) label->setText(text);
-            }
-            label->setVisible(shown);
-        }
+        if (fields_.isEmpty()) return;
+        const int room = width() - x - kGap / 2;
+        if (room <= 0) return;
+        const QString last = metrics.elidedText(fields_.back(), Qt::ElideRight, room);
+        painter.drawText(QRect(x, 0, room, height()), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, last);
     }
 
   private:
-    std::vector<QLabel*> labels_;
+    static constexpr int kGap = 16;
+    static constexpr int kMargin = 3;
+    QStringList fields_;
 };
 
 }  // namespace
@@ -560,10 +569,9 @@ void QtWindows::SetStatusFields(WindowId line, const std::vector<std::u16string>
 
 int QtWindows::StatusLineHeight() {
     if (statusLineHeight_ == 0) {
-        // As tall as a status bar with one line of text is drawn by the style in force.
+        // One line of text in the status bar's font, with a margin above and below.
         StatusLine probe(nullptr);
-        probe.SetFields({u"0"});
-        statusLineHeight_ = std::max(probe.sizeHint().height(), probe.fontMetrics().height() + 6);
+        statusLineHeight_ = probe.sizeHint().height();
     }
     return statusLineHeight_;
 }

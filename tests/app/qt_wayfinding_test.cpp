@@ -4,7 +4,6 @@
 // of the status line, the dialog and the mark are saved for a person to look at.
 #include <gtest/gtest.h>
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStatusBar>
@@ -19,11 +18,8 @@ namespace {
 using testing::RunOnQtReader;
 
 QStringList StatusTexts(QWidget* window) {
-    QStringList texts;
-    if (auto* bar = window->findChild<QStatusBar*>())
-        for (QLabel* label : bar->findChildren<QLabel*>())
-            if (label->isVisible()) texts << label->text();
-    return texts;
+    auto* bar = window->findChild<QStatusBar*>();
+    return bar && bar->isVisible() ? bar->property("fields").toStringList() : QStringList();
 }
 
 void Save(QWidget* widget, const char* name) {
