@@ -5,12 +5,14 @@
 #include "app/article_loading.h"
 #include "app/commands.h"
 #include "app/desktop.h"
+#include "app/divider.h"
 #include "app/menu_bar.h"
 #include "app/panes.h"
 #include "app/settings.h"
 #include "app/reader_state.h"
 #include "app/view_options.h"
 #include "app/search_commands.h"
+#include "app/wayfinding.h"
 #include "bookmarks/bookmark_list.h"
 #include "content/article_store.h"
 #include "platform/platform.h"
@@ -117,10 +119,12 @@ std::intptr_t MainWindowProc(platform::WindowId window, unsigned message, std::u
         case platform::msg::kCreate:
             s.mainWindow = window;
             CreateMenuBar(window);
+            CreateStatusLine(window);  // before the panes: they take the room above it
             CreatePanes(window);
             ApplyViewOptionsAtStart(window);
             SetReverseCheck(window, true);
             RefreshBookmarkCheck(window, true);
+            RefreshViewChecks(window);
             return 0;
         case platform::msg::kDestroy:
             if (s.mainView) s.surface = nullptr;  // the views die in ShutDown; the surface is the window's
@@ -162,8 +166,15 @@ std::intptr_t MainWindowProc(platform::WindowId window, unsigned message, std::u
             return result;
         }
         case platform::msg::kPenDown:
+            if (DividerPress(window, platform::PointX(extra), platform::PointY(extra))) return 0;
             OnTap(window, extra);
             DrawActiveMark();
+            return 0;
+        case platform::msg::kPenMove:
+            DividerMove(window, value, platform::PointX(extra), platform::PointY(extra));
+            return 0;
+        case platform::msg::kPenUp:
+            DividerRelease(window, platform::PointX(extra), platform::PointY(extra));
             return 0;
         case platform::msg::kMouseWheel:
             OnWheel(window, value, extra);

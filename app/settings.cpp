@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/reader_state.h"
+#include "app/wayfinding.h"
 #include "app/bookmark_store.h"
 #include "app/desktop.h"
 #include "app/view_options.h"
@@ -154,6 +155,7 @@ void LoadSettings() {
     s.commentaryLastRow =
         static_cast<std::uint16_t>(ReadNumber(kProgramKey, "BottomSectionLastPosition", 0));
     s.storedClientSize = StoredClientSize();
+    LoadWayfinding();
     LoadViewOptions();
     LoadBookmarks(s.bookmarks);
     s.settingsLoaded = !s.shutDownDone;
@@ -181,6 +183,7 @@ void WriteReaderState(bool toDisk) {
     if (store) store->Hold(toDisk);
     SaveWindowPlacement(s.mainWindow);  // while the window still stands
     SaveClientSize();                   // the layout the rows below are counted in
+    SaveWayfinding();
     SaveViewOptions();
     if (s.searchString[0] != 0) {
         s.searchString[kSearchStringSize - 1] = 0;  // the write reads up to a zero byte
