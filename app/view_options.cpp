@@ -72,13 +72,15 @@ void SaveViewOptions() {
 
 const view::ColourSet& ColoursInForce() {
     switch (static_cast<ColourChoice>(Reader().colourChoice)) {
-        case ColourChoice::kDark: return view::DarkColours();
+        case ColourChoice::kDark:
+            return view::DarkColours();
         case ColourChoice::kFollowDesktop: {
             auto* system = platform::Current().system;
             const auto dark = system ? system->DesktopIsDark() : std::nullopt;
             return view::Colours(dark.value_or(false));
         }
-        case ColourChoice::kLight: break;
+        case ColourChoice::kLight:
+            break;
     }
     return view::LightColours();
 }
@@ -95,7 +97,8 @@ void SetColourChoice(platform::WindowId window, ColourChoice choice) {
     MarkMenu(window);
     // The whole client: the margins and the gap beside the scroll bars are the page's colour too.
     if (s.surface && s.lastClientSize.cx > 0) {
-        view::FillViewRect(*s.surface, 0, 0, s.lastClientSize.cx, s.lastClientSize.cy, ColoursInForce().paper);
+        view::FillViewRect(*s.surface, 0, 0, s.lastClientSize.cx, s.lastClientSize.cy,
+                           ColoursInForce().paper);
     }
     RequestRepaint(window, RepaintAll);
 }
@@ -113,9 +116,11 @@ void SetCapMeasure(platform::WindowId window, bool on) {
 
 void FollowDesktopColours(platform::WindowId window) {
     const ReaderState& s = Reader();
-    if (static_cast<ColourChoice>(s.colourChoice) != ColourChoice::kFollowDesktop || !s.mainView) return;
+    if (static_cast<ColourChoice>(s.colourChoice) != ColourChoice::kFollowDesktop || !s.mainView)
+        return;
     // Only a real turn: setting the controls' palette is itself a change the desktop reports.
-    if (s.mainView->colours != &ColoursInForce()) SetColourChoice(window, ColourChoice::kFollowDesktop);
+    if (s.mainView->colours != &ColoursInForce())
+        SetColourChoice(window, ColourChoice::kFollowDesktop);
 }
 
 int TextColumnWidth(view::TextView& v, int paneWidth) {
@@ -126,9 +131,12 @@ int TextColumnWidth(view::TextView& v, int paneWidth) {
         view::StyleSelection fonts(v);
         fonts.Select(content::ParaSizeNormal);
         const view::Letters letters = view::ViewLetters(v);
-        const char16_t* text = content::ConvertLetterCode(reinterpret_cast<const std::uint8_t*>(kAlphabetText), letters.buffer, kAlphabetSize,
-                                                          content::LetterOptions{letters.options.fontAsciiBase, false});
-        if (text) measure = surface.TextExtent(text, kAlphabetSize).cx * kMeasureCharacters / kAlphabetSize;
+        const char16_t* text = content::ConvertLetterCode(
+            reinterpret_cast<const std::uint8_t*>(kAlphabetText), letters.buffer, kAlphabetSize,
+            content::LetterOptions{letters.options.fontAsciiBase, false});
+        if (text)
+            measure =
+                surface.TextExtent(text, kAlphabetSize).cx * kMeasureCharacters / kAlphabetSize;
     }
     return measure > 0 ? std::min(paneWidth, measure) : paneWidth;
 }
@@ -141,7 +149,8 @@ void ClearBesideColumn(platform::Surface& surface) {
     const int left = s.bottomRect.left, right = s.bottomRect.right;
     if (v->left > left) view::FillViewRect(surface, left, v->top, v->left - left, v->height, paper);
     if (v->left + v->width < right)
-        view::FillViewRect(surface, v->left + v->width, v->top, right - v->left - v->width, v->height, paper);
+        view::FillViewRect(surface, v->left + v->width, v->top, right - v->left - v->width,
+                           v->height, paper);
 }
 
 int ViewOptionCommand(platform::WindowId window, unsigned id) {

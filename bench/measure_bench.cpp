@@ -12,7 +12,6 @@
 
 #include "app/reader_state.h"
 #include "app/view_options.h"
-
 #include "content/article_store.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/modal.h"
@@ -40,7 +39,8 @@ const std::vector<content::Document>& Pages() {
         const platform::Services previous = platform::Install(services);
         for (int n = content::kFirstArticle; n <= content::kLastArticle; n += 2) {
             int status = 0;
-            if (content::Document doc = content::LoadArticle(n, &status)) out.push_back(std::move(doc));
+            if (content::Document doc = content::LoadArticle(n, &status))
+                out.push_back(std::move(doc));
             if (const auto message = content::LoadStatusMessage(status))
                 platform::ShowMessage(platform::kNoWindow, *message);
         }
@@ -52,7 +52,8 @@ const std::vector<content::Document>& Pages() {
 
 content::Document Copy(const content::Document& doc) {
     content::Document copy;
-    copy.block = platform::HeapBytes(static_cast<std::uint8_t*>(platform::HeapAllocate(doc.length + 1)));
+    copy.block =
+        platform::HeapBytes(static_cast<std::uint8_t*>(platform::HeapAllocate(doc.length + 1)));
     std::copy(doc.data(), doc.data() + doc.length + 1, copy.block.get());
     copy.length = doc.length;
     return copy;

@@ -81,7 +81,8 @@ void OpenPathTo(IndexView& view, int row) {
     const std::vector<int> above = Ancestors(view, row);
     for (int start : above) SetBits(view, start, kStateBits);
     if (above.empty()) {
-        SetBits(view, EntryStart(view, row), kFlagVisible | (view.lines[row].flags & kFlagExpanded));
+        SetBits(view, EntryStart(view, row),
+                kFlagVisible | (view.lines[row].flags & kFlagExpanded));
     } else {
         // From the outermost: every group on the way is open, so the path and each group's
         // entries show, and groups beside it as they are set.

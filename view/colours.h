@@ -16,12 +16,12 @@
 namespace vaelo::view {
 
 struct ColourSet {
-    Color paper;          // the page's background, and the table of contents'
-    Color text;           // body text
-    Color title;          // larger bold text: titles
-    Color smallText;      // small text
-    Color rule;           // a paragraph rule
-    Color matchText;      // the search match
+    Color paper;      // the page's background, and the table of contents'
+    Color text;       // body text
+    Color title;      // larger bold text: titles
+    Color smallText;  // small text
+    Color rule;       // a paragraph rule
+    Color matchText;  // the search match
     Color matchPaper;
     Color commentaryPaper;  // the bottom pane's background
     Color separator;        // the line above the bottom pane
@@ -30,9 +30,9 @@ struct ColourSet {
     Color titleBoxOuter;
     Color titleBoxMiddle;
     Color titleBoxInner;
-    Color activeMark;     // the bar beside the pane the keys scroll
-    Color cursorFrame;    // the table of contents' keyboard cursor
-    Color currentText;    // the current page's entry in the table of contents
+    Color activeMark;   // the bar beside the pane the keys scroll
+    Color cursorFrame;  // the table of contents' keyboard cursor
+    Color currentText;  // the current page's entry in the table of contents
     Color currentPaper;
     Color selectionText;  // selected text, where the desktop gives no colours of its own
     Color selectionPaper;

@@ -32,12 +32,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string OutputPath(const std::string& file) { return std::string(VAELO_TEST_OUTPUT_DIR) + "/" + file; }
+std::string OutputPath(const std::string& file) {
+    return std::string(VAELO_TEST_OUTPUT_DIR) + "/" + file;
+}
 
 bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
 
@@ -77,7 +80,8 @@ TEST_F(ViewOptionsOnQt, MeasureChooseSectionAndDarkColoursThroughQtsEvents) {
         before.Commit();
     }
     platform::headless::HeadlessPlatform headless;
-    platform::ContainerResources resources(*platform::ResourceContainer::View(BuiltinResources(), nullptr));
+    platform::ContainerResources resources(
+        *platform::ResourceContainer::View(BuiltinResources(), nullptr));
     platform::FileSettingsStore settings(settingsPath);
     platform::qt::QtSystem system;
     platform::Services s = platform::Current();
@@ -120,7 +124,9 @@ TEST_F(ViewOptionsOnQt, MeasureChooseSectionAndDarkColoursThroughQtsEvents) {
         QTest::keyClick(main->windowHandle(), Qt::Key_D, Qt::ControlModifier);
         watch.stop();
     };
-    auto grab = [](QWidget* w, const char* name) { w->grab().save(QString::fromStdString(OutputPath(name))); };
+    auto grab = [](QWidget* w, const char* name) {
+        w->grab().save(QString::fromStdString(OutputPath(name)));
+    };
 
     QTimer::singleShot(0, [&] {
         main = desktop.windows.Widget(Reader().mainWindow);
@@ -137,7 +143,8 @@ TEST_F(ViewOptionsOnQt, MeasureChooseSectionAndDarkColoursThroughQtsEvents) {
         chooseSection([&] {
             const index::ChooseSectionState& c = index::ChooseSection();
             seen.place201 = PlaceOnPage(*c.view, c.view->current);
-            seen.cursorOn201 = c.cursor == c.view->current && index::KeyNumber(c.view->lines[c.cursor].key) == 201;
+            seen.cursorOn201 =
+                c.cursor == c.view->current && index::KeyNumber(c.view->lines[c.cursor].key) == 201;
             grab(dialog(), "choose_section_page201.png");
         });
         SwitchArticle(Reader().mainWindow, 101);
@@ -151,7 +158,8 @@ TEST_F(ViewOptionsOnQt, MeasureChooseSectionAndDarkColoursThroughQtsEvents) {
         main->activateWindow();
         PumpUntil([&] { return QApplication::activeWindow() == main; }, 1000);
         QTest::keyClick(main, Qt::Key_V, Qt::AltModifier);
-        seen.menuOpened = PumpUntil([] { return QApplication::activePopupWidget() != nullptr; }, 1000);
+        seen.menuOpened =
+            PumpUntil([] { return QApplication::activePopupWidget() != nullptr; }, 1000);
         if (seen.menuOpened) QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_D);
         PumpUntil([] { return Reader().colourChoice == 1; }, 1000);
         PumpUntil([] { return false; }, 100);

@@ -1,12 +1,13 @@
 // The View menu's options in the reader on the headless platform, and Choose Section opening on
 // the current page over the built-in book.
+#include "app/view_options.h"
+
 #include <gtest/gtest.h>
 
 #include "app/commands.h"
 #include "app/desktop.h"
 #include "app/main_window.h"
 #include "app/settings.h"
-#include "app/view_options.h"
 #include "index/choose_section.h"
 #include "index/index_format.h"
 #include "index/section_cursor.h"
@@ -33,12 +34,13 @@ std::string BoxFaults(const IndexView& v) {
         for (int p = r - 1; p >= 0; --p) {
             if (Indent(v, p) >= Indent(v, r)) continue;
             if (!Shown(v, p) || !(v.lines[p].flags & kFlagExpanded))
-                faults += "row " + std::to_string(r) + " shows under a closed row " + std::to_string(p) + "; ";
+                faults += "row " + std::to_string(r) + " shows under a closed row " +
+                          std::to_string(p) + "; ";
             break;
         }
         const int next = r + 1;
-        if (!index::IsGroup(v.lines[r].key) || next >= v.lineCount || index::EntryStart(v, next) == r ||
-            Indent(v, next) <= Indent(v, r))
+        if (!index::IsGroup(v.lines[r].key) || next >= v.lineCount ||
+            index::EntryStart(v, next) == r || Indent(v, next) <= Indent(v, r))
             continue;
         if (((v.lines[r].flags & kFlagExpanded) != 0) != Shown(v, next))
             faults += "group row " + std::to_string(r) + "'s box; ";
@@ -49,7 +51,8 @@ std::string BoxFaults(const IndexView& v) {
 // The row lies in the bookmark group's subtree.
 bool UnderBookmarks(const IndexView& v, int row) {
     for (int p = row - 1; p >= 0; --p)
-        if (Indent(v, p) < Indent(v, row)) return v.lines[p].key == index::kBookmarkGroupKey || UnderBookmarks(v, p);
+        if (Indent(v, p) < Indent(v, row))
+            return v.lines[p].key == index::kBookmarkGroupKey || UnderBookmarks(v, p);
     return false;
 }
 
@@ -92,7 +95,8 @@ class ViewOptions : public ReaderTest {
 // keyboard cursor on it, on the page a third of the way down (or as near as the list allows),
 // and every box true.
 TEST_F(ViewOptions, ChooseSectionOpensOnEveryPageWithItsEntryShownAndTrueBoxes) {
-    platform_.settings.Write(kProgramKey, "Bookmarks", platform::SettingValue::Bytes({101, 0, 201, 0, 0, 0}));
+    platform_.settings.Write(kProgramKey, "Bookmarks",
+                             platform::SettingValue::Bytes({101, 0, 201, 0, 0, 0}));
     const platform::WindowId window = StartOnBuiltinBook(1);
     int checked = 0;
     for (std::uint16_t page = 1; page <= 259; page += 2) {
@@ -205,7 +209,8 @@ TEST_F(ViewOptions, TheMeasureCapsAndCentresTheTextColumn) {
         bool cap;
         int column;
     };
-    const Case cases[] = {{1000, true, 480}, {1000, false, 987}, {400, true, 387}, {1000, true, 480}};
+    const Case cases[] = {
+        {1000, true, 480}, {1000, false, 987}, {400, true, 387}, {1000, true, 480}};
     for (const Case& c : cases) {
         if (s.capMeasure != c.cap) Command(command::kComfortableMeasure);
         platform_.windows.Resize(window, c.width, 600);

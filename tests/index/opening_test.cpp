@@ -43,7 +43,8 @@ TEST_F(Opening, TheCurrentEntryIsTheTreesOwnAndItsGroupsOpenToAllTheirEntries) {
         EXPECT_EQ(v->visibleRows, shown) << c.article;
     }
     // Only in the bookmark group: its copy.
-    auto v = Make({{kBookmarkGroupKey, VE, 1, "abcd"}, {0x4006, 0x81, 2, "ff"}, {0x8001, V, 1, "aa"}});
+    auto v =
+        Make({{kBookmarkGroupKey, VE, 1, "abcd"}, {0x4006, 0x81, 2, "ff"}, {0x8001, V, 1, "aa"}});
     EXPECT_EQ(CurrentEntryRow(*v, 6), 1);
 }
 
@@ -95,7 +96,8 @@ TEST_F(Opening, TheEntryStandsAThirdOfTheWayDown) {
     struct Case {
         int row, top;
     };
-    for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{10, 9}, Case{19, 15}}) EXPECT_EQ(TopRowPlacing(*v, c.row), c.top) << c.row;
+    for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{10, 9}, Case{19, 15}})
+        EXPECT_EQ(TopRowPlacing(*v, c.row), c.top) << c.row;
     auto tall = Make(rows, Rect{0, 0, 200, 120});  // ten rows: a third is three
     EXPECT_EQ(TopRowPlacing(*tall, 8), 5);
 }

@@ -14,7 +14,7 @@ namespace {
 TEST(Colours, ContrastIsCountedAsAccessibilityChecksCountIt) {
     EXPECT_NEAR(ContrastRatio(kBlack, kWhite), 21.0, 1e-9);
     EXPECT_NEAR(ContrastRatio(kWhite, kWhite), 1.0, 1e-9);
-    EXPECT_NEAR(ContrastRatio(kBlue, kWhite), 8.59, 0.01);   // order does not matter
+    EXPECT_NEAR(ContrastRatio(kBlue, kWhite), 8.59, 0.01);  // order does not matter
     EXPECT_NEAR(ContrastRatio(kWhite, kBlue), 8.59, 0.01);
     EXPECT_NEAR(ContrastRatio(kRed, kWhite), 4.0, 0.01);
 }
@@ -61,7 +61,9 @@ TEST(Colours, TheLightSetIsTheReadersOwnAndStylesPickTheirRole) {
     EXPECT_EQ(l.separator, kRed);
     // Each style key gives the colour the document format names for it.
     for (unsigned key = 0; key < 32; ++key)
-        EXPECT_EQ(StyleTextColour(l, static_cast<std::uint8_t>(key)), content::StyleColor(static_cast<std::uint8_t>(key))) << key;
+        EXPECT_EQ(StyleTextColour(l, static_cast<std::uint8_t>(key)),
+                  content::StyleColor(static_cast<std::uint8_t>(key)))
+            << key;
     const ColourSet& d = DarkColours();
     EXPECT_EQ(StyleTextColour(d, content::ParaSizeSmall), d.smallText);
     EXPECT_EQ(StyleTextColour(d, content::ParaSizeLarge | content::ParaBold), d.title);
