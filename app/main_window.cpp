@@ -208,7 +208,9 @@ int SwitchArticle(platform::WindowId window, std::uint32_t article) {
     if (s.shutDownDone) return 0;
     RequestRepaint(window, RepaintAll);
     RefreshBookmarkCheck(window, true);
-    SaveReaderState();  // written at each article change, in case the end comes unannounced
+    // Written at each article change, in case the end comes unannounced; once the new page is
+    // on the screen, which the writing would only hold up.
+    SaveReaderStateSoon();
     UpdateTitle(window);
     return 0;
 }

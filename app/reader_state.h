@@ -123,6 +123,7 @@ struct ReaderState {
     } way;
     PlaceHistory history;
 
+    bool saveQueued = false;  // SaveReaderStateSoon's task waits
     bool shutDownDone = false;
     bool quitRequested = false;
     int exitCode = 0;

@@ -212,6 +212,19 @@ void SaveReaderState() {
     if (s.settingsLoaded && !s.shutDownDone) WriteReaderState(false);
 }
 
+void SaveReaderStateSoon() {
+    ReaderState& s = Reader();
+    if (s.saveQueued) return;
+    s.saveQueued = true;
+    platform::Current().windows->RunSoon([] {
+        // A reader that ended meanwhile saved at its end; a new state (tests) has nothing to save.
+        ReaderState& now = Reader();
+        if (!now.saveQueued) return;
+        now.saveQueued = false;
+        SaveReaderState();
+    });
+}
+
 void ShutDown() {
     ReaderState& s = Reader();
     if (s.shutDownDone) return;  // exhausted memory during shutdown must not save twice

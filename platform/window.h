@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -202,6 +203,11 @@ public:
     virtual void SetVisible(WindowId, bool) {}
     // Whether a top-level window covers the screen now.
     virtual bool IsFullScreen(WindowId) { return false; }
+
+    // Runs a task once the messages waiting now are handled, the drawing that shows what the
+    // program drew among them: work that can wait for the picture. At once where there is no
+    // loop to wait for.
+    virtual void RunSoon(std::function<void()> task) { task(); }
 
     // Ends the message loop with the exit code once the current message is handled.
     virtual void PostQuit(int exitCode) = 0;

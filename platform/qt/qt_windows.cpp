@@ -598,6 +598,12 @@ bool QtWindows::IsFullScreen(WindowId window) {
     return widget && widget->isFullScreen();
 }
 
+void QtWindows::RunSoon(std::function<void()> task) {
+    // Queued after the update requests PresentAll has posted: the frame goes to the screen
+    // first. Dropped with this object, as nothing it would touch outlives it.
+    QMetaObject::invokeMethod(guard_.get(), std::move(task), Qt::QueuedConnection);
+}
+
 void QtWindows::SetPointer(WindowId window, Pointer pointer) {
     QWidget* widget = TopLevel(window);
     if (!widget) return;

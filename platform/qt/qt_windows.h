@@ -32,6 +32,7 @@
 //      Shift, Ctrl, Alt; kPenMove over the window and, while the button is down, past its
 //      edges; kPenUp; the pointer's shape (SetPointer). The back and forward buttons are the
 //      keys kBack and kForward, as Qt's Back and Forward keys are.
+//  [X] RunSoon: a task queued behind the paint requests of what the program drew.
 //  [X] A status line child (QStatusBar, one label a field), shown and hidden with SetVisible.
 #pragma once
 
@@ -103,6 +104,7 @@ class QtWindows final : public Windows {
     int StatusLineHeight() override;
     void SetVisible(WindowId window, bool on) override;
     bool IsFullScreen(WindowId window) override;
+    void RunSoon(std::function<void()> task) override;
     void PostQuit(int exitCode) override;
     int RunMessageLoop() override;
 
