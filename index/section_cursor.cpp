@@ -80,19 +80,6 @@ int InitialCursor(const IndexView& view, std::uint16_t article) {
     return kNoCursor;
 }
 
-void OpenAncestors(IndexView& view, int cursor) {
-    if (cursor < 0 || cursor >= RowCount(view)) return;
-    std::uint16_t indent = RowIndent(view, view.lines[cursor]);
-    for (int r = cursor - 1; r >= 0; --r) {
-        if (!Shown(view, r) || RowIndent(view, view.lines[r]) >= indent) continue;
-        const int start = EntryStart(view, r);
-        indent = RowIndent(view, view.lines[start]);
-        if (IsGroup(view.lines[start].key) && !(view.lines[start].flags & kFlagExpanded))
-            ToggleEntry(&view, static_cast<std::uint16_t>(start));
-        r = start;
-    }
-}
-
 int MendCursor(const IndexView& view, int cursor) {
     const int n = RowCount(view);
     if (cursor >= 0 && cursor < n && Shown(view, cursor)) return EntryStart(view, cursor);
