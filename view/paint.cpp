@@ -140,6 +140,10 @@ ViewResult PaintView(TextView* view, bool clear) {
         StyleSelection fonts(*view);
         fonts.Select(style | StyleSetsColour);
         if (clear) FillViewRect(surface, view->left, view->top, view->width, view->height, view->colours->paper);
+        // On a pane just cleared every pixel under the text is paper already: an opaque run
+        // would fill it a second time, which at a high pixel ratio is a third of the paint.
+        const platform::BackgroundMode mode =
+            clear ? surface.SetBackgroundMode(platform::BackgroundMode::Transparent) : platform::BackgroundMode::Opaque;
 
         for (std::uint16_t j = page.index; !IsTableEnd(lines[j]); ++j) {
             const ViewLine& line = lines[j];
@@ -164,6 +168,7 @@ ViewResult PaintView(TextView* view, bool clear) {
             }
             view->paintedRows += Advance(page, line);
         }
+        if (clear) surface.SetBackgroundMode(mode);
     }
     surface.SetTextColor(oldColor);
     surface.SetBackgroundColor(oldPaper);
