@@ -20,8 +20,10 @@ constexpr CommandRow kRows[] = {
     {kSearch, "Search", {"Alt+F3"}, "Search (Alt+F3)"},
     // Enter repeats the search too; with no pattern set both do nothing.
     {kSearchAgain, "Search Again", {"F3", "Enter"}, "Search Again (F3)"},
+    {kFindAll, "Find All", {"Shift+Ctrl+F"}, {}},
     {kCopy, "Copy", {"Ctrl+C"}, {}},
     {kAppend, "Append to ClipBoard", {"Ctrl+E"}, {}},
+    {kSelectAll, "Select All", {"Ctrl+A"}, {}},
     {kExit, "Exit", {"Ctrl+Q"}, {}},
     {kProportionQuarter, "1/4 Screen", {}, {}},
     {kProportionThird, "1/3 Screen", {}, {}},
@@ -34,6 +36,7 @@ constexpr CommandRow kRows[] = {
     // Plus is also the '=' key, and the keypad's plus: the platform gives all three one code.
     {kLargerText, "Larger Text", {"Ctrl++"}, {}},
     {kSmallerText, "Smaller Text", {"Ctrl+-"}, {}},
+    {kClearSelection, "Clear Selection", {"Esc"}, {}},
 };
 
 }  // namespace

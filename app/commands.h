@@ -55,6 +55,11 @@ constexpr unsigned kAppend = 40009;
 // Keys only: no menu item.
 constexpr unsigned kLargerText = 40010;
 constexpr unsigned kSmallerText = 40011;
+
+// Selection and Find All.
+constexpr unsigned kFindAll = 40040;
+constexpr unsigned kSelectAll = 40041;
+constexpr unsigned kClearSelection = 40042;  // Escape; no menu item
 }  // namespace command
 
 // One command as the user meets it. Keys are portable texts ("Ctrl+D", "Alt+F3", "Ctrl++");

@@ -19,6 +19,13 @@ public:
     virtual int PaneMargin() const { return 0; }
     // Rows one notch of the mouse wheel scrolls, as the desktop is set.
     virtual int WheelScrollLines() const { return 3; }
+    // The colours a text selection is drawn in: the desktop's highlighted text on its
+    // highlight. Where the desktop has none, white on a mid blue.
+    struct HighlightColours {
+        Color text = 0xFFFFFF;
+        Color background = 0xC06030;
+    };
+    virtual HighlightColours SelectionColours() const { return {}; }
 };
 
 }  // namespace vaelo::platform

@@ -150,9 +150,13 @@ int MatchBackward(const std::uint8_t* text, int textStart, const std::uint8_t* p
 }
 
 std::optional<FoundMatch> FindNext(const content::Document& document, const Pattern& pattern, std::uint16_t start) {
-    if (pattern.empty() || !document) return std::nullopt;
-    const std::uint8_t* d = document.data();
-    const std::uint32_t size = document.length;
+    if (!document) return std::nullopt;
+    return FindNext(document.data(), document.length, pattern, start);
+}
+
+std::optional<FoundMatch> FindNext(const std::uint8_t* d, std::uint32_t size, const Pattern& pattern,
+                                   std::uint16_t start) {
+    if (pattern.empty() || d == nullptr) return std::nullopt;
 
     // Where the pattern's required run next occurs: a paragraph that holds none of it from
     // its text on cannot hold a match, so it is passed over without a look at its bytes, and
@@ -165,7 +169,7 @@ std::optional<FoundMatch> FindNext(const content::Document& document, const Patt
     Plan plan;
     MakePlan(plan, pattern.data(), static_cast<int>(pattern.size()));
 
-    for (auto record = content::Paragraphs(document).begin(); record; ++record) {
+    for (auto record = content::Paragraphs(d, size).begin(); record; ++record) {
         if (runAt >= size) return std::nullopt;
         const std::uint32_t end = record.TextEnd();
         if (end < start) continue;
