@@ -6,11 +6,13 @@
 #include <cstring>
 
 #include "app/commands.h"
+#include "app/desktop.h"
 #include "app/find_all_commands.h"
 #include "app/main_window.h"
 #include "app/search_commands.h"
 #include "search/find_all.h"
 #include "search/find_all_dialog.h"
+#include "search/search_dialog.h"
 #include "tests/app/reader_fixture.h"
 
 namespace vaelo::testing {
@@ -52,7 +54,7 @@ TEST_F(FindAllTest, TheListIsTheSequenceOfSearchAgainOverTheWholeBook) {
         {"bcd", false},  // a word part in every article, several times
         {"b?d", false},  // the wildcards
         {"c*f", false},
-        {"zab", true},   // with the bottom pane hidden, pages only
+        {"z{a", true},   // with the bottom pane hidden, pages only
         {"abg", false},  // the titles
     };
     for (const Case& c : cases) {
@@ -103,9 +105,9 @@ TEST_F(FindAllTest, AChoiceIsShownAndSearchAgainGoesOnToTheNextHit) {
 TEST_F(FindAllTest, FoldingIsRememberedAndSharedBySearchAgain) {
     StartBook();
     EXPECT_FALSE(StoredFoldFinals());
-    // k n p t v are final forms; "lo" folded also finds "kn", "ko" and "ln".
-    SetPattern("lo");
-    const search::Pattern lo = *search::Pattern::FromBytes({reinterpret_cast<const std::uint8_t*>("lo"), 2});
+    // k n p t v are final forms: folded, "mo" also finds the book's "mn".
+    SetPattern("mo");
+    const search::Pattern lo = *search::Pattern::FromBytes({reinterpret_cast<const std::uint8_t*>("mo"), 2});
     const auto plain = search::FindAll(lo, {});
     const auto folded = search::FindAll(lo, {false, true});
     EXPECT_GT(folded.size(), plain.size());
