@@ -23,7 +23,7 @@ std::u16string HitCountText(std::size_t count);
 // One entry of the list, in reading order and Unicode letters (the list lays it out as the
 // desktop does right-to-left text): the title of the hit's page, the pane it shows in, and up
 // to `context` characters on each side of the hit, the hit itself between « and ».
-std::u16string HitEntryText(const content::Document& document, const Hit& hit, int context = 28);
+std::u16string HitEntryText(const content::Document& document, const Hit& hit, int context = 20);
 
 // Runs the list over the owner; the chosen entry (OK, Enter or a double click on it), or -1
 // when the user cancelled or chose none.

@@ -795,7 +795,9 @@ void QtDialogs::ListClear(WindowId list) {
 void QtDialogs::ListAdd(WindowId list, const std::u16string& text) {
     if (QListWidget* w = ListOf(FindControl(list))) {
         const QSignalBlocker quiet(w);
-        w->addItem(QString::fromStdU16String(text));
+        auto* item = new QListWidgetItem(QString::fromStdU16String(text), w);
+        // A right-to-left entry starts at the right: a long one loses its end, not its start.
+        if (item->text().isRightToLeft()) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
 }
 
