@@ -9,6 +9,8 @@
 #include "app/settings.h"
 #include "app/find_all_commands.h"
 #include "app/selection_input.h"
+#include "app/go_to_page.h"
+#include "app/wayfinding.h"
 #include "clipboard/copy_command.h"
 #include "clipboard/selection_copy.h"
 #include "app/font_choice.h"
@@ -88,6 +90,11 @@ constexpr CommandRoute kRoutes[] = {
      [](platform::WindowId w, unsigned) { return SelectAllInPane(w), 0; }},
     {command::kClearSelection, command::kClearSelection,
      [](platform::WindowId w, unsigned) { return ClearSelections(w), 0; }},
+    {command::kBack, command::kForward, BackCommand},
+    {command::kGoToPage, command::kGoToPage, GoToPageCommand},
+    {command::kStatusLine, command::kStatusLine, StatusLineCommand},
+    {command::kFullScreen, command::kFullScreen, FullScreenCommand},
+    {command::kChosenTextSize, command::kChosenTextSize, ChosenTextSizeCommand},
     {command::kExit, command::kExit,
      [](platform::WindowId w, unsigned) { return platform::Current().windows->Destroy(w), 0; }},
 };

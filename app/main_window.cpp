@@ -5,11 +5,14 @@
 #include "app/article_loading.h"
 #include "app/commands.h"
 #include "app/desktop.h"
+#include "app/divider.h"
 #include "app/menu_bar.h"
 #include "app/panes.h"
 #include "app/settings.h"
 #include "app/reader_state.h"
 #include "app/search_commands.h"
+#include "app/selection_input.h"
+#include "app/wayfinding.h"
 #include "bookmarks/bookmark_list.h"
 #include "content/article_store.h"
 #include "platform/platform.h"
@@ -96,16 +99,6 @@ std::intptr_t OnScroll(platform::WindowId window, unsigned message, std::uintptr
     return result;
 }
 
-void OnTap(platform::WindowId window, std::intptr_t extra) {
-    ReaderState& s = Reader();
-    if (!s.mainView) return;
-    const int x = static_cast<int>(extra & 0xFFFF);
-    const int y = static_cast<int>((static_cast<std::uintptr_t>(extra) >> 16) & 0xFFFF);
-    if (TapPage(window, s.mainView.get(), x, y, true) == 0 && s.bottomView &&
-        TapPage(window, s.bottomView.get(), x, y, false) == 1)
-        RequestRepaint(window, RepaintBottom);
-}
-
 }  // namespace
 
 std::intptr_t MainWindowProc(platform::WindowId window, unsigned message, std::uintptr_t value,
@@ -116,9 +109,11 @@ std::intptr_t MainWindowProc(platform::WindowId window, unsigned message, std::u
         case platform::msg::kCreate:
             s.mainWindow = window;
             CreateMenuBar(window);
+            CreateStatusLine(window);  // before the panes: they take the room above it
             CreatePanes(window);
             SetReverseCheck(window, true);
             RefreshBookmarkCheck(window, true);
+            RefreshViewChecks(window);
             return 0;
         case platform::msg::kDestroy:
             if (s.mainView) s.surface = nullptr;  // the views die in ShutDown; the surface is the window's
@@ -159,7 +154,21 @@ std::intptr_t MainWindowProc(platform::WindowId window, unsigned message, std::u
             return result;
         }
         case platform::msg::kPenDown:
-            OnTap(window, extra);
+            if (DividerPress(window, platform::PointX(extra), platform::PointY(extra))) return 0;
+            PanePress(window, platform::PointX(extra), platform::PointY(extra), platform::ClickCount(value),
+                      value & (platform::kKeyShift | platform::kKeyControl | platform::kKeyAlt));
+            DrawActiveMark();
+            return 0;
+        case platform::msg::kPenMove:
+            if (DividerMove(window, value, platform::PointX(extra), platform::PointY(extra))) {
+                ForgetPointerShape();
+                return 0;
+            }
+            PaneMove(window, platform::PointX(extra), platform::PointY(extra), (value & platform::kPenButtonHeld) != 0);
+            return 0;
+        case platform::msg::kPenUp:
+            if (DividerRelease(window, platform::PointX(extra), platform::PointY(extra))) return 0;
+            PaneRelease(window, platform::PointX(extra), platform::PointY(extra));
             DrawActiveMark();
             return 0;
         case platform::msg::kMouseWheel:
@@ -194,7 +203,9 @@ int SwitchArticle(platform::WindowId window, std::uint32_t article) {
     if (s.shutDownDone) return 0;
     RequestRepaint(window, RepaintAll);
     RefreshBookmarkCheck(window, true);
-    SaveReaderState();  // written at each article change, in case the end comes unannounced
+    // Written at each article change, in case the end comes unannounced; once the new page is
+    // on the screen, which the writing would only hold up.
+    SaveReaderStateSoon();
     UpdateTitle(window);
     return 0;
 }

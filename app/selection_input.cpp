@@ -1,6 +1,8 @@
 #include "app/selection_input.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "app/main_window.h"
 #include "app/panes.h"
@@ -23,6 +25,8 @@ struct Pointer {
     // word is selected on the page the user clicked on, not the page the tap turned to.
     view::TextView* tapped = nullptr;
     std::uint16_t topBeforeTap = 0;
+    // The shape last asked for while hovering: an I-beam over a pane's text.
+    std::optional<platform::Pointer> shape;
 };
 Pointer& State() {
     static Pointer pointer;
@@ -119,11 +123,18 @@ void PanePress(platform::WindowId window, int x, int y, int clicks, std::uintptr
 
 void PaneMove(platform::WindowId window, int x, int y, bool held) {
     Pointer& p = State();
-    if (!p.down || !p.pane) return;
     if (!held) {
+        // A release the window never heard of (outside it, or taken by a dialog) ends a press.
         p.down = p.dragging = false;
+        const view::TextView* over = PaneAt(x, y);
+        const platform::Pointer shape = over && over->document ? platform::Pointer::kText : platform::Pointer::kArrow;
+        if (p.shape != shape) {
+            p.shape = shape;
+            if (auto* windows = platform::Current().windows) windows->SetPointer(window, shape);
+        }
         return;
     }
+    if (!p.down || !p.pane) return;
     view::TextView& pane = *p.pane;
     if (!p.dragging) {
         if (std::abs(x - p.pressX) <= kDragDistance && std::abs(y - p.pressY) <= kDragDistance) return;
@@ -159,6 +170,8 @@ void PaneRelease(platform::WindowId window, int x, int y) {
     (void)x;
     (void)y;
 }
+
+void ForgetPointerShape() { State().shape.reset(); }
 
 view::TextView* SelectionPane() {
     ReaderState& s = Reader();

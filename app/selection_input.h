@@ -22,6 +22,9 @@ void PanePress(platform::WindowId window, int x, int y, int clicks, std::uintptr
 void PaneMove(platform::WindowId window, int x, int y, bool held);
 void PaneRelease(platform::WindowId window, int x, int y);
 
+// Another part of the window set the pointer's shape: the next hover over a pane sets it again.
+void ForgetPointerShape();
+
 // The pane whose selection Copy and Append take: the active pane when it holds one; null when
 // no pane holds a selection.
 view::TextView* SelectionPane();

@@ -1,4 +1,4 @@
-// Find All's list (template 121): every hit of the pattern in the book, one entry each, the
+// Find All's list (template 122): every hit of the pattern in the book, one entry each, the
 // count above them. It holds no reader state: the entries come in as text, the choice goes
 // back as an index, and the caller shows the hit it names.
 #pragma once
@@ -13,7 +13,7 @@
 
 namespace vaelo::search {
 
-constexpr std::uint16_t kFindAllTemplate = 121;
+constexpr std::uint16_t kFindAllTemplate = 122;
 constexpr int kFindAllCount = 1101;
 constexpr int kFindAllList = 1102;
 

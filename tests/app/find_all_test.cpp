@@ -24,7 +24,7 @@ protected:
         Map book = RightToLeft(Book());
         auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
         book[{5, 115}] = text(ReadSource("dialog115.txt"));
-        book[{5, 121}] = text(ReadSource("dialog121.txt"));
+        book[{5, 122}] = text(ReadSource("dialog122.txt"));
         Start(book);
     }
     void SetPattern(const std::string& p) {
