@@ -59,6 +59,8 @@ void Select(platform::WindowId window, view::TextView* pane, const view::Selecti
             RequestRepaint(window, RepaintBits(other));
         }
     if (pane->selection == selection) return;
+    // The desktop's colours as they are now: a theme may have changed since the last one.
+    UseDesktopSelectionColours();
     pane->selection = selection;
     RequestRepaint(window, RepaintBits(pane));
 }

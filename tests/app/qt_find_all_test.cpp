@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <functional>
 
+#include "app/main_window.h"
+#include "app/panes.h"
 #include "app/reader_state.h"
 #include "app/settings.h"
 #include "app/startup.h"
@@ -20,9 +22,12 @@
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_platform.h"
 #include "resources/builtin_resources.h"
+#include "clipboard/selection_copy.h"
 #include "search/find_all.h"
 #include "search/find_all_dialog.h"
 #include "tests/platform/qt_test_app.h"
+#include "view/reading_order.h"
+#include "view/scroll.h"
 #include "view/text_view.h"
 
 namespace vaelo {
@@ -137,6 +142,93 @@ TEST(FindAllOnQt, ListsEveryHitAndADoubleClickOpensOne) {
     EXPECT_TRUE(seen.closedByDoubleClick);
     EXPECT_EQ(seen.opened, hits[3]);
     EXPECT_EQ(seen.next, hits[4]);
+}
+
+// Article 3's fourth section opens with a paragraph that holds a number ("1871-1961"): a drag
+// from the right part of the number's line to the left part of the next selects across the
+// line end, in reading order; a double click takes a word, a third click the paragraph, Shift
+// with a click moves the far end; Ctrl+C copies what is selected.
+TEST(SelectionOnQt, DragDoubleTripleShiftClickAndCopy) {
+    QtReader reader;
+    struct Seen {
+        bool dragged = false;
+        QString copied;
+        std::u16string expected;
+        view::SelectUnit doubleUnit{}, tripleUnit{};
+        std::u16string word, paragraph, extended;
+        bool clickCleared = false;
+        std::uint16_t topBeforeClicks = 0, topAfterDouble = 0;
+    } seen;
+    auto selected = [] {
+        const view::TextView& v = *Reader().mainView;
+        clipboard::CopyResult result;
+        const auto options = Reader().LetterOptions();
+        return clipboard::SelectionText(v.document, options,
+                                        view::SelectedRange(v.document, v.selection, view::ReadsBackwards(options)),
+                                        &result);
+    };
+    QTimer::singleShot(0, [&] {
+        QWidget* client = reader.Client();
+        if (!client) return reader.desktop.windows.PostQuit(3);
+        QApplication::setActiveWindow(client->window());
+        SwitchArticle(Reader().mainWindow, 3);
+        view::TextView& v = *Reader().mainView;
+        // The number's line at the top of the pane.
+        const std::string doc(reinterpret_cast<const char*>(v.document.data()), v.document.length);
+        const auto at = doc.find("1871");
+        if (at == std::string::npos) return client->window()->close(), void();
+        view::ScrollToOffset(&v, static_cast<std::uint16_t>(at));
+        RequestRepaint(Reader().mainWindow, RepaintAll);
+        QCoreApplication::processEvents();
+        const view::ViewLine* top = nullptr;
+        for (int i = 0, row = 0; !view::IsTableEnd(v.lines[i]); row += view::HasBlankAfter(v.lines[i]) ? 2 : 1, ++i)
+            if (row == v.topRow) top = &v.lines[i];
+        if (!top) return client->window()->close(), void();
+        const view::ViewLine& next = top[1];
+        const int y1 = v.top + top->height / 2, y2 = v.top + top->height + next.height / 2;
+        const QPoint from(top->x + top->width - 30, y1), to(next.x + 30, y2);
+        QTest::mousePress(client, Qt::LeftButton, {}, from);
+        QTest::mouseMove(client, QPoint(from.x() - 40, y1));
+        QTest::mouseMove(client, to);
+        QTest::mouseRelease(client, Qt::LeftButton, {}, to);
+        QCoreApplication::processEvents();
+        seen.dragged = v.selection.active;
+        seen.expected = selected();
+        client->window()->grab().save(QString::fromStdString(Shot("qt_selection_line_end.png")));
+        QTest::keyClick(client, Qt::Key_C, Qt::ControlModifier);
+        seen.copied = QGuiApplication::clipboard()->text();
+        // A click clears the selection; a double click then selects a word on this page.
+        QTest::mouseClick(client, Qt::LeftButton, {}, QPoint(v.left + v.width / 2, y2));
+        seen.clickCleared = !v.selection.active;
+        seen.topBeforeClicks = v.topRow;
+        const QPoint word(v.left + v.width / 2, y2);
+        QTest::mouseClick(client, Qt::LeftButton, {}, word);
+        QTest::mouseDClick(client, Qt::LeftButton, {}, word);
+        seen.topAfterDouble = v.topRow;
+        seen.doubleUnit = v.selection.unit;
+        seen.word = selected();
+        QTest::mousePress(client, Qt::LeftButton, {}, word);
+        QTest::mouseRelease(client, Qt::LeftButton, {}, word);
+        seen.tripleUnit = v.selection.unit;
+        seen.paragraph = selected();
+        QTest::mouseClick(client, Qt::LeftButton, Qt::ShiftModifier, QPoint(v.left + v.width / 2, v.top + v.height - 20));
+        seen.extended = selected();
+        client->window()->grab().save(QString::fromStdString(Shot("qt_selection_paragraph.png")));
+        client->window()->close();
+    });
+    EXPECT_EQ(RunReader({}), 0);
+    EXPECT_TRUE(seen.dragged);
+    // The number reads in its own order inside the right-to-left text.
+    EXPECT_NE(seen.expected.find(u"1871"), std::u16string::npos);
+    EXPECT_EQ(seen.copied.toStdU16String(), seen.expected);
+    EXPECT_TRUE(seen.clickCleared);
+    EXPECT_EQ(seen.topAfterDouble, seen.topBeforeClicks);
+    EXPECT_EQ(seen.doubleUnit, view::SelectUnit::Word);
+    EXPECT_EQ(seen.word.find(u' '), std::u16string::npos);
+    EXPECT_FALSE(seen.word.empty());
+    EXPECT_EQ(seen.tripleUnit, view::SelectUnit::Paragraph);
+    EXPECT_NE(seen.paragraph.find(seen.word), std::u16string::npos);
+    EXPECT_GT(seen.extended.size(), seen.paragraph.size());
 }
 
 }  // namespace
