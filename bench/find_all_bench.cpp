@@ -103,6 +103,14 @@ void BM_RepaintWithSelection(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintWithSelection)->Unit(benchmark::kMicrosecond);
 
+// The same page without a selection: what the selection adds to a repaint.
+void BM_RepaintWithoutSelection(benchmark::State& state) {
+    SelectionRig rig;
+    rig.view->selection = {};
+    for (auto _ : state) benchmark::DoNotOptimize(view::PaintView(rig.view.get(), true));
+}
+BENCHMARK(BM_RepaintWithoutSelection)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

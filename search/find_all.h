@@ -28,10 +28,6 @@ struct FindAllRequest {
     bool foldFinals = false;        // final letters match their regular ones
 };
 
-// Where the search resumes after a match in the document: just below the match, or, when the
-// match starts its paragraph's text, at the next record. d and size as FindNext takes them.
-std::uint32_t ResumeAfter(const std::uint8_t* d, std::uint32_t size, const FoundMatch& match);
-
 // Appends the hits of one document (searched bytes d, of `size`) to *hits.
 void FindAllInDocument(const std::uint8_t* d, std::uint32_t size, const Pattern& pattern, int article,
                        std::vector<Hit>* hits);

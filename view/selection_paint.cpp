@@ -1,5 +1,6 @@
 #include "view/selection_paint.h"
 
+#include "content/paragraphs.h"
 #include "view/hit_test.h"
 #include "view/paint.h"
 #include "view/reading_order.h"
@@ -18,10 +19,24 @@ void PaintSelection(TextView& view) {
 
     std::optional<content::Paragraph> record;
     RecordOrder order;
+    // The page's lines come record after record, so the walk for each line's record goes on
+    // from the one before instead of from the document's start.
+    std::uint32_t walkFrom = 0;
+    auto recordAt = [&](std::uint32_t offset) -> std::optional<content::Paragraph> {
+        for (const content::Paragraph& p : content::Paragraphs(doc, view.document.length, walkFrom)) {
+            if (offset < p.textOffset) return std::nullopt;
+            if (offset <= static_cast<std::uint32_t>(p.textOffset) + p.textLength) {
+                walkFrom = p.offset;
+                return p.IsRule() ? std::nullopt : std::optional(p);
+            }
+        }
+        return std::nullopt;
+    };
     ForEachPageLine(view, [&](const ViewLine& line, int y, const Segment* parts, int count) {
         const LineText span = LineSpanOnly(line);
         if (!record || span.begin < record->textOffset || span.begin > record->textOffset + record->textLength) {
-            record = TextRecordAt(view.document, span.begin);
+            record = recordAt(span.begin);
+            if (!record) record = TextRecordAt(view.document, span.begin);
             if (!record) return;
             // Only a record that meets the range needs its order.
             if (range.end <= record->textOffset || range.begin >= record->textOffset + record->textLength) {
