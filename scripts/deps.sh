@@ -8,7 +8,7 @@ pkgs+=(desktop-file-utils)  # the install test validates the desktop entry
 pkgs+=(appstream)  # the install test validates the metainfo
 pkgs+=(unrtf)  # the clipboard tests: a real reader of the reader's rich text
 pkgs+=(libreoffice-writer-nogui)  # the clipboard tests: a second real reader of it, headless
-pkgs+=(libxdamage-dev)  # the start-up benchmark watches the X server draw
+pkgs+=(libxdamage-dev libxtst-dev)  # the start-up and key-to-screen benchmarks watch the X server draw
 pkgs+=(liblz4-dev)  # the decoder benchmark's peer only: LZ4 unpacks the same book text
 missing=()
 for p in "${pkgs[@]}"; do

@@ -91,6 +91,9 @@ TEST(WayfindingOnQt, BookmarkKeyMarksTheTitleF11AndTheDividerDrag) {
         bool fullScreen = false, backFromFullScreen = true;
         int bottomBefore = 0, bottomAfter = 0;
         int permille = 0;
+        bool statusShownBefore = false, statusShownAfter = true;
+        int sizeAfterSteps = 0, sizeAfterCtrl0 = 0, storedSize = 0;
+        QStringList statusWhileSizing;
     } seen;
     const int result = RunOnQtReader(
         [&](QWidget* window, platform::qt::QtDesktop&, platform::qt::QtMessageBoxes&) {
@@ -123,6 +126,21 @@ TEST(WayfindingOnQt, BookmarkKeyMarksTheTitleF11AndTheDividerDrag) {
             QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(x, line - 80));
             seen.bottomAfter = Reader().bottomView->height;
             seen.permille = Reader().way.commentaryPermille;
+            // Ctrl+Plus twice, then Ctrl+0: back to the size the reader started with.
+            seen.storedSize = Reader().fontSpec.fontSize;
+            QTest::keyClick(window, Qt::Key_Plus, Qt::ControlModifier);
+            QTest::keyClick(window, Qt::Key_Plus, Qt::ControlModifier);
+            seen.sizeAfterSteps = Reader().fontSpec.fontSize;
+            seen.statusWhileSizing = StatusTexts(window);
+            QTest::keyClick(window, Qt::Key_0, Qt::ControlModifier);
+            seen.sizeAfterCtrl0 = Reader().fontSpec.fontSize;
+            // View (Alt+V), Status Line (S): the line goes, and the panes take its room.
+            seen.statusShownBefore = window->findChild<QStatusBar*>()->isVisible();
+            QTest::keyClick(window, Qt::Key_V, Qt::AltModifier);
+            for (int i = 0; i < 50 && !QApplication::activePopupWidget(); ++i) QTest::qWait(10);
+            if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_S);
+            QTest::qWait(20);
+            seen.statusShownAfter = window->findChild<QStatusBar*>()->isVisible();
             QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
         },
         [](QMessageBox&) { return static_cast<int>(QMessageBox::Yes); });
@@ -133,6 +151,11 @@ TEST(WayfindingOnQt, BookmarkKeyMarksTheTitleF11AndTheDividerDrag) {
     EXPECT_FALSE(seen.backFromFullScreen);
     EXPECT_NEAR(seen.bottomAfter, seen.bottomBefore + 80, 3);
     EXPECT_GT(seen.permille, 0);
+    EXPECT_NE(seen.sizeAfterSteps, seen.storedSize);
+    EXPECT_TRUE(seen.statusWhileSizing.filter("text size").size() == 1) << seen.statusWhileSizing.join(" | ").toStdString();
+    EXPECT_EQ(seen.sizeAfterCtrl0, seen.storedSize);
+    EXPECT_TRUE(seen.statusShownBefore);
+    EXPECT_FALSE(seen.statusShownAfter);
 }
 
 }  // namespace
