@@ -36,11 +36,13 @@ int FindAllCommand(platform::WindowId window) {
     std::vector<int> failedLoads;
     std::vector<std::u16string> entries;
     // The entries are written as the walk passes each document, so no article is unpacked twice.
-    const std::vector<search::Hit> hits = search::FindAll(
-        pattern, request, &failedLoads,
-        [&](const content::Document& document, std::size_t first, const std::vector<search::Hit>& all) {
-            for (std::size_t k = first; k < all.size(); ++k) entries.push_back(search::HitEntryText(document, all[k]));
-        });
+    const std::vector<search::Hit> hits =
+        search::FindAll(pattern, request, &failedLoads,
+                        [&](const content::Document& document, std::size_t first,
+                            const std::vector<search::Hit>& all) {
+                            for (std::size_t k = first; k < all.size(); ++k)
+                                entries.push_back(search::HitEntryText(document, all[k]));
+                        });
     for (int status : failedLoads) ReportLoadStatus(status);
     const int chosen = search::FindAllDialog(window, search::HitCountText(hits.size()), entries);
     if (chosen >= 0 && chosen < static_cast<int>(hits.size())) {

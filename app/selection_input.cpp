@@ -36,7 +36,8 @@ Pointer& State() {
 view::TextView* PaneAt(int x, int y) {
     ReaderState& s = Reader();
     if (s.mainView && HitPane(*s.mainView, x, y)) return s.mainView.get();
-    if (s.bottomView && s.commentaryProportion != 1 && HitPane(*s.bottomView, x, y)) return s.bottomView.get();
+    if (s.bottomView && s.commentaryProportion != 1 && HitPane(*s.bottomView, x, y))
+        return s.bottomView.get();
     return nullptr;
 }
 
@@ -105,8 +106,9 @@ void PanePress(platform::WindowId window, int x, int y, int clicks, std::uintptr
         MakeActive(pane);
         const auto at = PointedCharacter(*pane, x, y);
         if (!at) return;
-        Select(window, pane,
-               {true, *at, *at, clicks == 2 ? view::SelectUnit::Word : view::SelectUnit::Paragraph});
+        Select(
+            window, pane,
+            {true, *at, *at, clicks == 2 ? view::SelectUnit::Word : view::SelectUnit::Paragraph});
         p.dragging = true;  // a drag on goes on by words or paragraphs
         return;
     }
@@ -129,7 +131,8 @@ void PaneMove(platform::WindowId window, int x, int y, bool held) {
         // A release the window never heard of (outside it, or taken by a dialog) ends a press.
         p.down = p.dragging = false;
         const view::TextView* over = PaneAt(x, y);
-        const platform::Pointer shape = over && over->document ? platform::Pointer::kText : platform::Pointer::kArrow;
+        const platform::Pointer shape =
+            over && over->document ? platform::Pointer::kText : platform::Pointer::kArrow;
         if (p.shape != shape) {
             p.shape = shape;
             if (auto* windows = platform::Current().windows) windows->SetPointer(window, shape);
@@ -139,7 +142,8 @@ void PaneMove(platform::WindowId window, int x, int y, bool held) {
     if (!p.down || !p.pane) return;
     view::TextView& pane = *p.pane;
     if (!p.dragging) {
-        if (std::abs(x - p.pressX) <= kDragDistance && std::abs(y - p.pressY) <= kDragDistance) return;
+        if (std::abs(x - p.pressX) <= kDragDistance && std::abs(y - p.pressY) <= kDragDistance)
+            return;
         const auto anchor = PointedCharacter(pane, p.pressX, p.pressY);
         if (!anchor) return;
         p.dragging = true;
@@ -204,8 +208,8 @@ bool ClearSelections(platform::WindowId window) {
 void UseDesktopSelectionColours() {
     ReaderState& s = Reader();
     const auto* system = platform::Current().system;
-    const platform::System::HighlightColours colours = system ? system->SelectionColours()
-                                                              : platform::System::HighlightColours{};
+    const platform::System::HighlightColours colours =
+        system ? system->SelectionColours() : platform::System::HighlightColours{};
     for (view::TextView* pane : {s.mainView.get(), s.bottomView.get()})
         if (pane) pane->selectionColours = {colours.text, colours.background};
 }

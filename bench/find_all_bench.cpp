@@ -22,7 +22,9 @@ namespace {
 using namespace vaelo;
 
 struct Fixture {
-    Fixture() { platform.SetResources(*platform::ResourceContainer::View(BuiltinResources(), nullptr)); }
+    Fixture() {
+        platform.SetResources(*platform::ResourceContainer::View(BuiltinResources(), nullptr));
+    }
     platform::headless::HeadlessPlatform platform;
 };
 
@@ -32,7 +34,8 @@ Fixture& Shared() {
 }
 
 search::Pattern Code(const std::string& bytes) {
-    return *search::Pattern::FromBytes({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    return *search::Pattern::FromBytes(
+        {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
 // "המנורה" as the field holds it (stored order): some hundreds of hits in the demo book.

@@ -31,10 +31,12 @@ std::size_t RenditionUnit(const std::uint8_t* doc, std::uint32_t length, std::ui
     return units;
 }
 
-std::u16string SelectionText(const content::Document& document, const content::LetterOptions& settings,
-                             view::ReadingRange range, CopyResult* result, Allocator allocate) {
+std::u16string SelectionText(const content::Document& document,
+                             const content::LetterOptions& settings, view::ReadingRange range,
+                             CopyResult* result, Allocator allocate) {
     CopyResult made = CopyResult::Copied;
-    std::u16string text = RenderDocumentText(document.data(), document.length, settings, &made, allocate);
+    std::u16string text =
+        RenderDocumentText(document.data(), document.length, settings, &made, allocate);
     if (result) *result = made;
     if (made != CopyResult::Copied || range.empty()) return {};
     const std::size_t a = RenditionUnit(document.data(), document.length, range.begin);
@@ -43,9 +45,10 @@ std::u16string SelectionText(const content::Document& document, const content::L
     return text.substr(a, b - a);
 }
 
-CopyResult CopySelection(const view::TextView* view, const content::LetterOptions& settings, bool append,
-                         const RtfFont& font, Allocator allocate) {
-    if (view == nullptr || !view->document || !view->selection.active) return CopyResult::NothingToCopy;
+CopyResult CopySelection(const view::TextView* view, const content::LetterOptions& settings,
+                         bool append, const RtfFont& font, Allocator allocate) {
+    if (view == nullptr || !view->document || !view->selection.active)
+        return CopyResult::NothingToCopy;
     const view::ReadingRange range =
         view::SelectedRange(view->document, view->selection, view::ReadsBackwards(settings));
     CopyResult made = CopyResult::Copied;
@@ -55,9 +58,12 @@ CopyResult CopySelection(const view::TextView* view, const content::LetterOption
     platform::Clipboard& clipboard = platform::ClipboardOrNone();
     clipboard.PutPrimary(text);
     switch (PutTextOnClipboard(clipboard, text, settings.fontAsciiBase, append, font, allocate)) {
-        case TransferResult::Put: return CopyResult::Copied;
-        case TransferResult::Unavailable: return CopyResult::Unavailable;
-        case TransferResult::NoMemory: return CopyResult::NoMemory;
+        case TransferResult::Put:
+            return CopyResult::Copied;
+        case TransferResult::Unavailable:
+            return CopyResult::Unavailable;
+        case TransferResult::NoMemory:
+            return CopyResult::NoMemory;
     }
     return CopyResult::Copied;
 }

@@ -20,14 +20,15 @@ std::size_t RenditionUnit(const std::uint8_t* doc, std::uint32_t length, std::ui
 
 // The text a copy of `range` writes. Empty with `result` Overflow or NoMemory when the
 // rendition could not be made.
-std::u16string SelectionText(const content::Document& document, const content::LetterOptions& settings,
-                             view::ReadingRange range, CopyResult* result, Allocator allocate = HeapAllocator);
+std::u16string SelectionText(const content::Document& document,
+                             const content::LetterOptions& settings, view::ReadingRange range,
+                             CopyResult* result, Allocator allocate = HeapAllocator);
 
 // Copies (or appends) the view's selection as Copy does the article: plain text, and RTF
 // beside it at the Unicode base; the primary selection gets the plain text. NothingToCopy
 // without a view, a document or a selection.
-CopyResult CopySelection(const view::TextView* view, const content::LetterOptions& settings, bool append,
-                         const RtfFont& font, Allocator allocate);
+CopyResult CopySelection(const view::TextView* view, const content::LetterOptions& settings,
+                         bool append, const RtfFont& font, Allocator allocate);
 
 // Hands the view's selection to the primary selection alone (after a drag, as X11 programs do);
 // nothing without a selection or where the desktop has none.

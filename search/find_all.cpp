@@ -6,14 +6,15 @@
 
 namespace vaelo::search {
 
-void FindAllInDocument(const std::uint8_t* d, std::uint32_t size, const Pattern& pattern, int article,
-                       std::vector<Hit>* hits) {
-    ForEachMatch(d, size, pattern,
-                 [&](const FoundMatch& found) { hits->push_back(Hit{article, found.first(), found.last}); });
+void FindAllInDocument(const std::uint8_t* d, std::uint32_t size, const Pattern& pattern,
+                       int article, std::vector<Hit>* hits) {
+    ForEachMatch(d, size, pattern, [&](const FoundMatch& found) {
+        hits->push_back(Hit{article, found.first(), found.last});
+    });
 }
 
-std::vector<Hit> FindAll(const Pattern& pattern, const FindAllRequest& request, std::vector<int>* failedLoads,
-                         const HitVisitor& visit) {
+std::vector<Hit> FindAll(const Pattern& pattern, const FindAllRequest& request,
+                         std::vector<int>* failedLoads, const HitVisitor& visit) {
     std::vector<Hit> hits;
     if (pattern.empty()) return hits;
     const Pattern searched = request.foldFinals ? FoldFinals(pattern) : pattern;

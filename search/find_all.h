@@ -29,13 +29,13 @@ struct FindAllRequest {
 };
 
 // Appends the hits of one document (searched bytes d, of `size`) to *hits.
-void FindAllInDocument(const std::uint8_t* d, std::uint32_t size, const Pattern& pattern, int article,
-                       std::vector<Hit>* hits);
+void FindAllInDocument(const std::uint8_t* d, std::uint32_t size, const Pattern& pattern,
+                       int article, std::vector<Hit>* hits);
 
 // Told of each document that holds hits, while it is loaded: the hits from `firstNew` on in
 // `hits` are its own. The list can describe its hits without unpacking an article again.
-using HitVisitor =
-    std::function<void(const content::Document& document, std::size_t firstNew, const std::vector<Hit>& hits)>;
+using HitVisitor = std::function<void(const content::Document& document, std::size_t firstNew,
+                                      const std::vector<Hit>& hits)>;
 
 // Every hit of the book, articles 1 to 260 in order. An article that cannot be loaded is passed
 // over and its load status added to *failedLoads (when given). One document is held at a time.

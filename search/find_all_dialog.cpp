@@ -24,13 +24,26 @@ std::u16string ReadingText(const std::uint8_t* text, int n, view::RecordOrder& o
         char16_t shown = c;
         if (turned) {
             switch (c) {
-                case u'(': shown = u')'; break;
-                case u')': shown = u'('; break;
-                case u'[': shown = u']'; break;
-                case u']': shown = u'['; break;
-                case u'{': shown = u'}'; break;
-                case u'}': shown = u'{'; break;
-                default: break;
+                case u'(':
+                    shown = u')';
+                    break;
+                case u')':
+                    shown = u'(';
+                    break;
+                case u'[':
+                    shown = u']';
+                    break;
+                case u']':
+                    shown = u'[';
+                    break;
+                case u'{':
+                    shown = u'}';
+                    break;
+                case u'}':
+                    shown = u'{';
+                    break;
+                default:
+                    break;
             }
         }
         out[static_cast<std::size_t>(k)] = shown;
@@ -39,7 +52,8 @@ std::u16string ReadingText(const std::uint8_t* text, int n, view::RecordOrder& o
 }
 
 std::u16string Title(const content::Document& document, int article) {
-    const content::TitleRecords titles = content::FindTitleRecords(document.data(), document.length);
+    const content::TitleRecords titles =
+        content::FindTitleRecords(document.data(), document.length);
     const auto& first = titles.first ? titles.first : titles.second;
     if (first && first->textLength > 0) {
         view::RecordOrder order;
@@ -59,7 +73,8 @@ ListState& State() {
     return state;
 }
 
-std::intptr_t FindAllProc(platform::WindowId dialog, unsigned message, std::uintptr_t value, std::intptr_t) {
+std::intptr_t FindAllProc(platform::WindowId dialog, unsigned message, std::uintptr_t value,
+                          std::intptr_t) {
     auto& d = *platform::Current().dialogs;
     switch (message) {
         case platform::msg::kInitDialog: {
@@ -79,7 +94,8 @@ std::intptr_t FindAllProc(platform::WindowId dialog, unsigned message, std::uint
             const int margin = std::max(line.left, 4);
             d.MoveItem(count, {margin, line.top, width - margin, line.bottom});
             d.MoveItem(d.Item(dialog, kFindAllList),
-                       {margin, line.bottom + margin, width - margin, std::max(height - margin, line.bottom + margin + 1)});
+                       {margin, line.bottom + margin, width - margin,
+                        std::max(height - margin, line.bottom + margin + 1)});
             return 1;
         }
         case platform::msg::kCommand: {
@@ -111,7 +127,8 @@ std::u16string HitEntryText(const content::Document& document, const Hit& hit, i
     const auto record = view::TextRecordAt(document, hit.first);
     if (!record) return entry;
     view::RecordOrder order;
-    const std::u16string text = ReadingText(document.data() + record->textOffset, record->textLength, order);
+    const std::u16string text =
+        ReadingText(document.data() + record->textOffset, record->textLength, order);
     // The hit's characters in reading order: from the first to the last of them.
     int a = static_cast<int>(text.size()), b = 0;
     for (int s = hit.first - record->textOffset; s <= hit.last - record->textOffset; ++s) {
@@ -124,13 +141,15 @@ std::u16string HitEntryText(const content::Document& document, const Hit& hit, i
     const int to = std::min(static_cast<int>(text.size()), b + context);
     if (from > 0) entry += u"\u2026";
     entry += text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(a - from));
-    entry += u"\u00AB" + text.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a)) + u"\u00BB";
+    entry += u"\u00AB" + text.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a)) +
+             u"\u00BB";
     entry += text.substr(static_cast<std::size_t>(b), static_cast<std::size_t>(to - b));
     if (to < static_cast<int>(text.size())) entry += u"\u2026";
     return entry;
 }
 
-int FindAllDialog(platform::WindowId owner, const std::u16string& count, const std::vector<std::u16string>& entries) {
+int FindAllDialog(platform::WindowId owner, const std::u16string& count,
+                  const std::vector<std::u16string>& entries) {
     ListState& s = State();
     s.count = &count;
     s.entries = &entries;

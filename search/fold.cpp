@@ -10,7 +10,8 @@ namespace {
 constexpr std::array<std::uint8_t, 256> MakeFoldTable() {
     std::array<std::uint8_t, 256> table{};
     for (int b = 0; b < 256; ++b) table[b] = static_cast<std::uint8_t>(b);
-    for (std::uint8_t final : {'k', 'n', 'p', 't', 'v'}) table[final] = static_cast<std::uint8_t>(final + 1);
+    for (std::uint8_t final : {'k', 'n', 'p', 't', 'v'})
+        table[final] = static_cast<std::uint8_t>(final + 1);
     return table;
 }
 constexpr std::array<std::uint8_t, 256> kFold = MakeFoldTable();

@@ -83,7 +83,8 @@ std::optional<std::uint16_t> CharacterAt(TextView& view, int x, int y) {
         }
         if (best == nullptr) return;
         platform::HeapArray<char16_t> owned;
-        const char16_t* str = content::ConvertLetterCode(best->bytes, nullptr, best->count, letters.options, &owned);
+        const char16_t* str =
+            content::ConvertLetterCode(best->bytes, nullptr, best->count, letters.options, &owned);
         if (str == nullptr) return;
         // The last glyph that starts at or left of x: prefix widths grow with the prefix.
         int lo = 0, hi = best->count - 1;
@@ -101,7 +102,8 @@ std::optional<std::uint16_t> CharacterAt(TextView& view, int x, int y) {
         RecordOrder order;
         order.Make(view.document.data() + record->textOffset, record->textLength,
                    ReadsBackwards(letters.options));
-        result = static_cast<std::uint16_t>(record->textOffset + order.ReadingOf(static_cast<int>(offset) - record->textOffset));
+        result = static_cast<std::uint16_t>(
+            record->textOffset + order.ReadingOf(static_cast<int>(offset) - record->textOffset));
     });
     return result;
 }

@@ -24,7 +24,8 @@ struct Segment {
 
 // The text lines of the page that painting draws, top to bottom, each with the top of its row
 // and its segments; the callback runs with the line's font selected on the view's surface.
-using PageLineVisitor = std::function<void(const ViewLine& line, int y, const Segment* parts, int count)>;
+using PageLineVisitor =
+    std::function<void(const ViewLine& line, int y, const Segment* parts, int count)>;
 void ForEachPageLine(TextView& view, const PageLineVisitor& visit);
 
 // Whether the strings drawn run backwards against the stored bytes (the Reverse option).

@@ -13,7 +13,8 @@ bool ReadsBackwards(const content::LetterOptions& settings) {
 void RecordOrder::Make(const std::uint8_t* text, int n, bool backwards) {
     toStored_.resize(static_cast<std::size_t>(n));
     toReading_.resize(static_cast<std::size_t>(n));
-    for (int k = 0; k < n; ++k) toStored_[k] = static_cast<std::uint16_t>(backwards ? n - 1 - k : k);
+    for (int k = 0; k < n; ++k)
+        toStored_[k] = static_cast<std::uint16_t>(backwards ? n - 1 - k : k);
     if (backwards && n > 0) {
         // A run at reversed [first, last) is read in its stored order: stored n − last on.
         for (const content::LeftToRightRun& run : runs_.Find(text, n))
@@ -23,7 +24,8 @@ void RecordOrder::Make(const std::uint8_t* text, int n, bool backwards) {
     for (int k = 0; k < n; ++k) toReading_[toStored_[k]] = static_cast<std::uint16_t>(k);
 }
 
-std::optional<content::Paragraph> TextRecordAt(const content::Document& document, std::uint32_t offset) {
+std::optional<content::Paragraph> TextRecordAt(const content::Document& document,
+                                               std::uint32_t offset) {
     for (const content::Paragraph& p : content::Paragraphs(document)) {
         if (offset < p.textOffset) return std::nullopt;
         if (offset <= static_cast<std::uint32_t>(p.textOffset) + p.textLength)

@@ -39,6 +39,7 @@ class RecordOrder {
 
 // The text record holding document offset `offset` (its text bytes and closing zero), or
 // nullopt for a rule, a record's header bytes or an offset past the end.
-std::optional<content::Paragraph> TextRecordAt(const content::Document& document, std::uint32_t offset);
+std::optional<content::Paragraph> TextRecordAt(const content::Document& document,
+                                               std::uint32_t offset);
 
 }  // namespace vaelo::view

@@ -33,11 +33,13 @@ ReadingRange UnitAround(const content::Document& document, std::uint16_t at, Sel
 
 }  // namespace
 
-ReadingRange SelectedRange(const content::Document& document, const Selection& selection, bool backwards) {
+ReadingRange SelectedRange(const content::Document& document, const Selection& selection,
+                           bool backwards) {
     if (!selection.active || !document) return {};
     const ReadingRange a = UnitAround(document, selection.anchor, selection.unit, backwards);
     const ReadingRange f = UnitAround(document, selection.focus, selection.unit, backwards);
-    const std::uint16_t limit = static_cast<std::uint16_t>(std::min<std::uint32_t>(document.length, 0xFFFF));
+    const std::uint16_t limit =
+        static_cast<std::uint16_t>(std::min<std::uint32_t>(document.length, 0xFFFF));
     return {std::min(a.begin, f.begin), std::min(std::max(a.end, f.end), limit)};
 }
 

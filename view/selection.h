@@ -40,7 +40,8 @@ struct ReadingRange {
 // The range a selection covers in `document`: from the earlier of its two characters to the
 // later one, both included, each widened to its word (the characters between spaces in
 // reading order) or to its record's whole text. Empty for an inactive selection.
-ReadingRange SelectedRange(const content::Document& document, const Selection& selection, bool backwards);
+ReadingRange SelectedRange(const content::Document& document, const Selection& selection,
+                           bool backwards);
 
 // Everything: every record's text from the document's start to its end.
 Selection SelectAll(const content::Document& document);

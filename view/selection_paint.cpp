@@ -23,7 +23,8 @@ void PaintSelection(TextView& view) {
     // from the one before instead of from the document's start.
     std::uint32_t walkFrom = 0;
     auto recordAt = [&](std::uint32_t offset) -> std::optional<content::Paragraph> {
-        for (const content::Paragraph& p : content::Paragraphs(doc, view.document.length, walkFrom)) {
+        for (const content::Paragraph& p :
+             content::Paragraphs(doc, view.document.length, walkFrom)) {
             if (offset < p.textOffset) return std::nullopt;
             if (offset <= static_cast<std::uint32_t>(p.textOffset) + p.textLength) {
                 walkFrom = p.offset;
@@ -34,12 +35,14 @@ void PaintSelection(TextView& view) {
     };
     ForEachPageLine(view, [&](const ViewLine& line, int y, const Segment* parts, int count) {
         const LineText span = LineSpanOnly(line);
-        if (!record || span.begin < record->textOffset || span.begin > record->textOffset + record->textLength) {
+        if (!record || span.begin < record->textOffset ||
+            span.begin > record->textOffset + record->textLength) {
             record = recordAt(span.begin);
             if (!record) record = TextRecordAt(view.document, span.begin);
             if (!record) return;
             // Only a record that meets the range needs its order.
-            if (range.end <= record->textOffset || range.begin >= record->textOffset + record->textLength) {
+            if (range.end <= record->textOffset ||
+                range.begin >= record->textOffset + record->textLength) {
                 order.Make(doc, 0, false);
                 return;
             }
@@ -53,10 +56,12 @@ void PaintSelection(TextView& view) {
                 const int byte = mirrored ? s.count - 1 - glyph : glyph;
                 const int stored = static_cast<int>(s.bytes + byte - doc) - record->textOffset;
                 if (stored < 0 || stored >= order.size()) return false;
-                return range.Holds(static_cast<std::uint16_t>(record->textOffset + order.ReadingOf(stored)));
+                return range.Holds(
+                    static_cast<std::uint16_t>(record->textOffset + order.ReadingOf(stored)));
             };
             platform::HeapArray<char16_t> owned;
-            const char16_t* str = content::ConvertLetterCode(s.bytes, nullptr, s.count, letters.options, &owned);
+            const char16_t* str =
+                content::ConvertLetterCode(s.bytes, nullptr, s.count, letters.options, &owned);
             if (str == nullptr) return;
             for (int g = 0; g < s.count;) {
                 if (!selected(g)) {

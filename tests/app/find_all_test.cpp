@@ -1,6 +1,8 @@
 // Find All in the reader: its list holds exactly the matches Search Again steps through, one
 // after the other, from the start of the book; a choice from the list shows its hit as Search
 // Again would, and Search Again goes on from there.
+#include "search/find_all.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +12,6 @@
 #include "app/find_all_commands.h"
 #include "app/main_window.h"
 #include "app/search_commands.h"
-#include "search/find_all.h"
 #include "search/find_all_dialog.h"
 #include "search/search_dialog.h"
 #include "tests/app/reader_fixture.h"
@@ -19,7 +20,7 @@ namespace vaelo::testing {
 namespace {
 
 class FindAllTest : public ReaderTest {
-protected:
+  protected:
     void StartBook() {
         Map book = RightToLeft(Book());
         auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
@@ -51,18 +52,18 @@ TEST_F(FindAllTest, TheListIsTheSequenceOfSearchAgainOverTheWholeBook) {
         const char* pattern;
         bool hideCommentaries;
     } cases[] = {
-        {"bcd", false},  // a word part in every article, several times
-        {"b?d", false},  // the wildcards
-        {"c*f", false},
-        {"z{a", true},   // with the bottom pane hidden, pages only
-        {"abg", false},  // the titles
+        {"bcd", false},                 // a word part in every article, several times
+        {"b?d", false},                 // the wildcards
+        {"c*f", false}, {"z{a", true},  // with the bottom pane hidden, pages only
+        {"abg", false},                 // the titles
     };
     for (const Case& c : cases) {
         Command(c.hideCommentaries ? command::kProportionNone : command::kProportionHalf);
         SetPattern(c.pattern);
-        const auto hits = search::FindAll(*search::Pattern::FromBytes({reinterpret_cast<const std::uint8_t*>(c.pattern),
-                                                                        std::strlen(c.pattern)}),
-                                          {c.hideCommentaries, false});
+        const auto hits = search::FindAll(
+            *search::Pattern::FromBytes(
+                {reinterpret_cast<const std::uint8_t*>(c.pattern), std::strlen(c.pattern)}),
+            {c.hideCommentaries, false});
         ASSERT_GT(hits.size(), 10u) << c.pattern;
         FromTheStart();
         std::size_t k = 0;
@@ -80,7 +81,8 @@ TEST_F(FindAllTest, TheListIsTheSequenceOfSearchAgainOverTheWholeBook) {
 TEST_F(FindAllTest, AChoiceIsShownAndSearchAgainGoesOnToTheNextHit) {
     StartBook();
     SetPattern("bcd");
-    const auto hits = search::FindAll(*search::Pattern::FromBytes({reinterpret_cast<const std::uint8_t*>("bcd"), 3}), {});
+    const auto hits = search::FindAll(
+        *search::Pattern::FromBytes({reinterpret_cast<const std::uint8_t*>("bcd"), 3}), {});
     ASSERT_GT(hits.size(), 40u);
     std::vector<std::u16string> listed;
     std::u16string count;
@@ -107,7 +109,8 @@ TEST_F(FindAllTest, FoldingIsRememberedAndSharedBySearchAgain) {
     EXPECT_FALSE(StoredFoldFinals());
     // k n p t v are final forms: folded, "mo" also finds the book's "mn".
     SetPattern("mo");
-    const search::Pattern lo = *search::Pattern::FromBytes({reinterpret_cast<const std::uint8_t*>("mo"), 2});
+    const search::Pattern lo =
+        *search::Pattern::FromBytes({reinterpret_cast<const std::uint8_t*>("mo"), 2});
     const auto plain = search::FindAll(lo, {});
     const auto folded = search::FindAll(lo, {false, true});
     EXPECT_GT(folded.size(), plain.size());

@@ -18,11 +18,11 @@
 #include "app/reader_state.h"
 #include "app/settings.h"
 #include "app/startup.h"
+#include "clipboard/selection_copy.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_platform.h"
 #include "resources/builtin_resources.h"
-#include "clipboard/selection_copy.h"
 #include "search/find_all.h"
 #include "search/find_all_dialog.h"
 #include "tests/platform/qt_test_app.h"
@@ -35,7 +35,9 @@ namespace {
 
 using platform::qt::QtDesktop;
 
-std::string Shot(const std::string& name) { return std::string(VAELO_TEST_OUTPUT_DIR) + "/" + name; }
+std::string Shot(const std::string& name) {
+    return std::string(VAELO_TEST_OUTPUT_DIR) + "/" + name;
+}
 
 // "הזאת" as the search field holds it (stored order): tav, alef, zayin, he.
 constexpr char kWord[] = "{age";
@@ -44,7 +46,8 @@ constexpr char kWord[] = "{age";
 // page, and no single-instance lock.
 struct QtReader {
     QtReader() {
-        headless.settings.Write(kProgramKey, "FontName", platform::SettingValue::String(u"DejaVu Sans"));
+        headless.settings.Write(kProgramKey, "FontName",
+                                platform::SettingValue::String(u"DejaVu Sans"));
         platform::Current().resources = &resources;
         platform::Current().messageBoxes = &boxes;
         platform::Current().system = &system;
@@ -59,7 +62,8 @@ struct QtReader {
 
     QApplication& app = testing::QtTestApp();  // before any widget
     platform::headless::HeadlessPlatform headless;
-    platform::ContainerResources resources{*platform::ResourceContainer::View(BuiltinResources(), nullptr)};
+    platform::ContainerResources resources{
+        *platform::ResourceContainer::View(BuiltinResources(), nullptr)};
     platform::qt::QtMessageBoxes boxes;
     platform::qt::QtSystem system;
     QtDesktop desktop{&boxes};
@@ -94,10 +98,11 @@ TEST(FindAllOnQt, ListsEveryHitAndADoubleClickOpensOne) {
         seen.opened = Shown();
         client->window()->grab().save(QString::fromStdString(Shot("qt_find_all_opened.png")));
         QTest::keyClick(client, Qt::Key_F3);
-        When([&] { return !(Shown() == seen.opened); }, [&] {
-            seen.next = Shown();
-            client->window()->close();
-        });
+        When([&] { return !(Shown() == seen.opened); },
+             [&] {
+                 seen.next = Shown();
+                 client->window()->close();
+             });
     };
     std::function<void()> choose = [&] {
         QWidget* dialog = QApplication::activeModalWidget();
@@ -119,9 +124,12 @@ TEST(FindAllOnQt, ListsEveryHitAndADoubleClickOpensOne) {
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
         seen.closedByDoubleClick = QApplication::activeModalWidget() == nullptr;
         if (QWidget* open = QApplication::activeModalWidget()) open->close();
-        When([] { return QApplication::activeModalWidget() == nullptr && Reader().activeView != nullptr &&
-                        Reader().activeView->markEnd != 0; },
-             moveOn);
+        When(
+            [] {
+                return QApplication::activeModalWidget() == nullptr &&
+                       Reader().activeView != nullptr && Reader().activeView->markEnd != 0;
+            },
+            moveOn);
     };
     QTimer::singleShot(0, [&] {
         client = reader.Client();
@@ -163,9 +171,9 @@ TEST(SelectionOnQt, DragDoubleTripleShiftClickAndCopy) {
         const view::TextView& v = *Reader().mainView;
         clipboard::CopyResult result;
         const auto options = Reader().LetterOptions();
-        return clipboard::SelectionText(v.document, options,
-                                        view::SelectedRange(v.document, v.selection, view::ReadsBackwards(options)),
-                                        &result);
+        return clipboard::SelectionText(
+            v.document, options,
+            view::SelectedRange(v.document, v.selection, view::ReadsBackwards(options)), &result);
     };
     QTimer::singleShot(0, [&] {
         QWidget* client = reader.Client();
@@ -181,7 +189,8 @@ TEST(SelectionOnQt, DragDoubleTripleShiftClickAndCopy) {
         RequestRepaint(Reader().mainWindow, RepaintAll);
         QCoreApplication::processEvents();
         const view::ViewLine* top = nullptr;
-        for (int i = 0, row = 0; !view::IsTableEnd(v.lines[i]); row += view::HasBlankAfter(v.lines[i]) ? 2 : 1, ++i)
+        for (int i = 0, row = 0; !view::IsTableEnd(v.lines[i]);
+             row += view::HasBlankAfter(v.lines[i]) ? 2 : 1, ++i)
             if (row == v.topRow) top = &v.lines[i];
         if (!top) return client->window()->close(), void();
         const view::ViewLine& next = top[1];
@@ -211,7 +220,8 @@ TEST(SelectionOnQt, DragDoubleTripleShiftClickAndCopy) {
         QTest::mouseRelease(client, Qt::LeftButton, {}, word);
         seen.tripleUnit = v.selection.unit;
         seen.paragraph = selected();
-        QTest::mouseClick(client, Qt::LeftButton, Qt::ShiftModifier, QPoint(v.left + v.width / 2, v.top + v.height - 20));
+        QTest::mouseClick(client, Qt::LeftButton, Qt::ShiftModifier,
+                          QPoint(v.left + v.width / 2, v.top + v.height - 20));
         seen.extended = selected();
         client->window()->grab().save(QString::fromStdString(Shot("qt_selection_paragraph.png")));
         client->window()->close();

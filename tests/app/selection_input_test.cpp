@@ -14,11 +14,14 @@ namespace vaelo::testing {
 namespace {
 
 class SelectionInputTest : public ReaderTest {
-protected:
+  protected:
     void Press(int x, int y, int clicks = 1, std::uintptr_t keys = 0) {
-        Send(platform::msg::kPenDown, static_cast<std::uintptr_t>(clicks) | keys, platform::PackPoint(x, y));
+        Send(platform::msg::kPenDown, static_cast<std::uintptr_t>(clicks) | keys,
+             platform::PackPoint(x, y));
     }
-    void Move(int x, int y) { Send(platform::msg::kPenMove, platform::kPenButtonHeld, platform::PackPoint(x, y)); }
+    void Move(int x, int y) {
+        Send(platform::msg::kPenMove, platform::kPenButtonHeld, platform::PackPoint(x, y));
+    }
     void Release(int x, int y) { Send(platform::msg::kPenUp, 0, platform::PackPoint(x, y)); }
     void Drag(int x1, int y1, int x2, int y2) {
         Press(x1, y1);
@@ -30,9 +33,9 @@ protected:
     static std::u16string Selected(const view::TextView& v) {
         clipboard::CopyResult result;
         const auto options = Reader().LetterOptions();
-        return clipboard::SelectionText(v.document, options,
-                                        view::SelectedRange(v.document, v.selection, view::ReadsBackwards(options)),
-                                        &result);
+        return clipboard::SelectionText(
+            v.document, options,
+            view::SelectedRange(v.document, v.selection, view::ReadsBackwards(options)), &result);
     }
     std::u16string Clipboard() {
         const auto& data = platform_.clipboard.HeldData(platform::ClipboardFormat::UnicodeText);

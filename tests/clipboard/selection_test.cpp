@@ -18,12 +18,13 @@ using view::testing::Record;
 // Letter code to the Unicode letters of the copy; other bytes stay.
 std::u16string H(const std::string& letters) {
     std::u16string out;
-    for (unsigned char c : letters) out += c >= 'a' && c <= '{' ? content::DisplayCode(c, content::kBaseUnicode) : c;
+    for (unsigned char c : letters)
+        out += c >= 'a' && c <= '{' ? content::DisplayCode(c, content::kBaseUnicode) : c;
     return out;
 }
 
 class SelectionTest : public view::testing::ViewTest {
-protected:
+  protected:
     // At 6 pixels a character, 10 to a line of the 60-pixel view:
     //   row 0 (y 0..11)   "ab 12 cd"             a right-to-left line with a number in it
     //   row 1             blank
@@ -33,8 +34,9 @@ protected:
     void SetUp() override {
         letters = {content::kBaseUnicode, false};
         Open(60, 100);
-        ASSERT_EQ(Layout({{0x81, 0, "ab 12 cd"}, {0x11, 0, "efgh ijkl mnop"}, {0x01, 0x40, "qr stu"}}),
-                  view::ViewResult::Ok);
+        ASSERT_EQ(
+            Layout({{0x81, 0, "ab 12 cd"}, {0x11, 0, "efgh ijkl mnop"}, {0x01, 0x40, "qr stu"}}),
+            view::ViewResult::Ok);
     }
     std::u16string Copied(int x1, int y1, int x2, int y2) {
         const auto a = view::CharacterAt(*view, x1, y1);
@@ -42,7 +44,8 @@ protected:
         if (!a || !b) return u"<none>";
         view->selection = {true, *a, *b, view::SelectUnit::Character};
         CopyResult result;
-        const auto range = view::SelectedRange(view->document, view->selection, view::ReadsBackwards(letters));
+        const auto range =
+            view::SelectedRange(view->document, view->selection, view::ReadsBackwards(letters));
         return SelectionText(view->document, letters, range, &result);
     }
     // The x of the middle of character k of a line drawn at x0.
@@ -64,7 +67,8 @@ TEST_F(SelectionTest, PointsAreFoundWhereTheTextIsDrawnAndReadInReadingOrder) {
         {"left of a line is its left end", -20, 5, At(6), 5, H("c 12 ba")},
         {"right of a line is its right end, where it starts", 59, 5, At(7), 5, H("d")},
         {"a blank row counts as the line above it", At(0), 18, At(1), 5, H("ba")},
-        {"across a paragraph end, blank row included", At(0), 5, At(8), 30, H("a") + u"\r\n\r\n" + H("p")},
+        {"across a paragraph end, blank row included", At(0), 5, At(8), 30,
+         H("a") + u"\r\n\r\n" + H("p")},
         {"across a line end: on to the end of the next line", At(8), 30, 59, 40, H("ponm lkji h")},
         {"the next line's far end", At(8), 30, 0, 40, H("ponm lkji hgfe")},
         {"below the page's last line is that line: its hang word", At(0), 99, At(0), 99, H("q")},
@@ -94,7 +98,8 @@ TEST_F(SelectionTest, WordsParagraphsAndEverything) {
     ASSERT_TRUE(c);
     auto text = [&](view::Selection s) {
         CopyResult result;
-        return SelectionText(view->document, letters, view::SelectedRange(view->document, s, true), &result);
+        return SelectionText(view->document, letters, view::SelectedRange(view->document, s, true),
+                             &result);
     };
     EXPECT_EQ(text({true, *c, *c, view::SelectUnit::Word}), H("dc"));
     EXPECT_EQ(text({true, *c, *c, view::SelectUnit::Paragraph}), H("dc 12 ba"));
@@ -114,8 +119,9 @@ TEST_F(SelectionTest, PaintsEverySelectedGlyphWhereItStandsAndKeepsThroughAResiz
     view->selection = {true, *a, *b, view::SelectUnit::Character};
     surface.ClearLog();
     view::PaintView(view.get(), true);
-    EXPECT_EQ(DrawnIn("0xFFFFFF"), (std::vector<std::string>{"DrawText [18,0,24,12] at (18,0) color=0xFFFFFF \"1\"",
-                                                             "DrawText [30,0,36,12] at (30,0) color=0xFFFFFF \" \""}));
+    EXPECT_EQ(DrawnIn("0xFFFFFF"),
+              (std::vector<std::string>{"DrawText [18,0,24,12] at (18,0) color=0xFFFFFF \"1\"",
+                                        "DrawText [30,0,36,12] at (30,0) color=0xFFFFFF \" \""}));
     // A narrower view lays the text out again; the selection is the same characters.
     const view::Selection before = view->selection;
     ASSERT_EQ(view::ResizeTextView(view.get(), 40, 100), view::ViewResult::Ok);
@@ -138,7 +144,8 @@ TEST_F(SelectionTest, CopyPutsTheSelectionOnTheClipboardAndThePrimarySelection) 
     const auto& plain = clipboard.HeldData(platform::ClipboardFormat::UnicodeText);
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(plain.data()), 2), u"12");
     view->selection = {};
-    EXPECT_EQ(CopySelection(view.get(), letters, false, {}, HeapAllocator), CopyResult::NothingToCopy);
+    EXPECT_EQ(CopySelection(view.get(), letters, false, {}, HeapAllocator),
+              CopyResult::NothingToCopy);
 }
 
 }  // namespace

@@ -1,16 +1,19 @@
+#include "search/find_all.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "search/book_search.h"
-#include "search/find_all.h"
 #include "search/fold.h"
 #include "tests/search/search_book.h"
 
 namespace vaelo::search {
 namespace {
 
-Pattern P(const std::string& s) { return *Pattern::FromBytes({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()}); }
+Pattern P(const std::string& s) {
+    return *Pattern::FromBytes({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
+}
 
 // A book whose article n is the given paragraphs (each a reversed normal record), or the one
 // paragraph "q<n>" when none are given.
@@ -19,11 +22,12 @@ platform::ResourceContainer Paragraphs(const std::map<int, std::vector<std::stri
     for (int n = 1; n <= 260; ++n) {
         std::string doc;
         const auto it = articles.find(n);
-        for (const std::string& text : it == articles.end() ? std::vector<std::string>{"q" + std::to_string(n)}
-                                                           : it->second)
+        for (const std::string& text :
+             it == articles.end() ? std::vector<std::string>{"q" + std::to_string(n)} : it->second)
             doc += std::string("\x11\0", 2) + text + std::string(1, '\0');
         doc += std::string(1, '\0');
-        resources[{static_cast<std::uint16_t>(platform::ResourceType::RawData), static_cast<std::uint16_t>(1000 + n)}] =
+        resources[{static_cast<std::uint16_t>(platform::ResourceType::RawData),
+                   static_cast<std::uint16_t>(1000 + n)}] =
             testing::ArticleResource(testing::Bytes(doc.begin(), doc.end()));
     }
     std::string why;
@@ -31,7 +35,7 @@ platform::ResourceContainer Paragraphs(const std::map<int, std::vector<std::stri
 }
 
 class FindAllTest : public ::testing::Test {
-protected:
+  protected:
     void Use(platform::ResourceContainer book) {
         book_ = std::make_unique<testbook::LoggingResources>(std::move(book));
         platform::Current().resources = book_.get();
@@ -80,7 +84,8 @@ TEST_F(FindAllTest, EachHitIsWhereTheBookWalkGoesFromThePreviousOne) {
     ASSERT_EQ(hits.size(), 5u);
     for (std::size_t k = 0; k + 1 < hits.size(); ++k) {
         const content::Document doc = content::LoadArticle(hits[k].article, nullptr);
-        BookSearch walk{hits[k].article, &doc, static_cast<std::uint16_t>(hits[k].first - 1), false, false};
+        BookSearch walk{hits[k].article, &doc, static_cast<std::uint16_t>(hits[k].first - 1), false,
+                        false};
         const auto next = FindInBook(P("ab"), walk);
         ASSERT_TRUE(next);
         EXPECT_EQ((Hit{next->article, next->first, next->last}), hits[k + 1]) << k;
