@@ -10,6 +10,7 @@
 #include "app/panes.h"
 #include "app/settings.h"
 #include "app/reader_state.h"
+#include "app/view_options.h"
 #include "app/search_commands.h"
 #include "app/selection_input.h"
 #include "app/wayfinding.h"
@@ -111,6 +112,7 @@ std::intptr_t MainWindowProc(platform::WindowId window, unsigned message, std::u
             CreateMenuBar(window);
             CreateStatusLine(window);  // before the panes: they take the room above it
             CreatePanes(window);
+            ApplyViewOptionsAtStart(window);
             SetReverseCheck(window, true);
             RefreshBookmarkCheck(window, true);
             RefreshViewChecks(window);
@@ -142,6 +144,7 @@ std::intptr_t MainWindowProc(platform::WindowId window, unsigned message, std::u
             SaveReaderState();
             return 0;
         case platform::msg::kSettingChange:
+            FollowDesktopColours(window);
             return 0;
         case platform::msg::kKeyDown:
             return OnKey(window, value);
