@@ -147,6 +147,8 @@ System::HighlightColours QtSystem::SelectionColours() const {
                 bgr(palette.color(QPalette::Active, QPalette::Highlight))};
     }
     return {};
+}
+
 namespace {
 
 // The desktop's palette while the program's own dark one is in force.
