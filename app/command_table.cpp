@@ -23,8 +23,10 @@ constexpr CommandRow kRows[] = {
     {kSearch, "Search", {"Alt+F3"}, "Search (Alt+F3)"},
     // Enter repeats the search too; with no pattern set both do nothing.
     {kSearchAgain, "Search Again", {"F3", "Enter"}, "Search Again (F3)"},
+    {kFindAll, "Find All", {"Shift+Ctrl+F"}, {}},
     {kCopy, "Copy", {"Ctrl+C"}, {}},
     {kAppend, "Append to ClipBoard", {"Ctrl+E"}, {}},
+    {kSelectAll, "Select All", {"Ctrl+A"}, {}},
     {kExit, "Exit", {"Ctrl+Q"}, {}},
     {kStatusLine, "Status Line", {}, {}},
     {kFullScreen, "Full Screen", {"F11"}, {}},
@@ -43,6 +45,7 @@ constexpr CommandRow kRows[] = {
     {kProportionNone, "None", {}, {}},
     // Neither in the menu nor on a button.
     {kChooseSectionHidden, "Index", {}, {}},
+    {kClearSelection, "Clear Selection", {"Esc"}, {}},
 };
 
 }  // namespace

@@ -8,9 +8,12 @@
 #include "app/table_of_contents.h"
 #include "app/view_options.h"
 #include "app/settings.h"
+#include "app/find_all_commands.h"
+#include "app/selection_input.h"
 #include "app/go_to_page.h"
 #include "app/wayfinding.h"
 #include "clipboard/copy_command.h"
+#include "clipboard/selection_copy.h"
 #include "app/font_choice.h"
 #include "dialogs/about_dialog.h"
 #include "platform/modal.h"
@@ -41,12 +44,16 @@ clipboard::RtfFont PaneFont(const view::TextView& pane) {
 
 // Copy and Append to ClipBoard act on the active pane, or on the main pane when none was made
 // active.
+// With a selection they take the selection instead, in the same renditions.
 int CopyPane(platform::WindowId window, unsigned id) {
     ReaderState& s = Reader();
-    const view::TextView* pane = s.activeView ? s.activeView : s.mainView.get();
+    const view::TextView* selected = SelectionPane();
+    const view::TextView* pane = selected ? selected : s.activeView ? s.activeView : s.mainView.get();
     const clipboard::RtfFont font = pane ? PaneFont(*pane) : clipboard::RtfFont{};
+    const bool append = id == command::kAppend;
     const clipboard::CopyResult result =
-        clipboard::CopyView(pane, s.LetterOptions(), id == command::kAppend, font, AllocOrAbort);
+        selected ? clipboard::CopySelection(selected, s.LetterOptions(), append, font, AllocOrAbort)
+                 : clipboard::CopyView(pane, s.LetterOptions(), append, font, AllocOrAbort);
     if (const auto message = clipboard::CopyResultMessage(result))
         platform::ShowMessage(window, *message);
     return 0;
@@ -79,6 +86,11 @@ constexpr CommandRoute kRoutes[] = {
      [](platform::WindowId w, unsigned) { return StepTextSize(w, 1), 0; }},
     {command::kSmallerText, command::kSmallerText,
      [](platform::WindowId w, unsigned) { return StepTextSize(w, -1), 0; }},
+    {command::kFindAll, command::kFindAll, [](platform::WindowId w, unsigned) { return FindAllCommand(w); }},
+    {command::kSelectAll, command::kSelectAll,
+     [](platform::WindowId w, unsigned) { return SelectAllInPane(w), 0; }},
+    {command::kClearSelection, command::kClearSelection,
+     [](platform::WindowId w, unsigned) { return ClearSelections(w), 0; }},
     {command::kBack, command::kForward, BackCommand},
     {command::kGoToPage, command::kGoToPage, GoToPageCommand},
     {command::kStatusLine, command::kStatusLine, StatusLineCommand},

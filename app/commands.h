@@ -55,6 +55,11 @@ constexpr unsigned kCopy = 40007;
 constexpr unsigned kAppend = 40009;
 constexpr unsigned kLargerText = 40010;
 constexpr unsigned kSmallerText = 40011;
+
+// Selection and Find All.
+constexpr unsigned kFindAll = 40040;
+constexpr unsigned kSelectAll = 40041;
+constexpr unsigned kClearSelection = 40042;  // Escape; no menu item
 // Finding the way: back and forward through the places jumped from, a page by its number or
 // title, the status line, full screen and the chosen text size again.
 constexpr unsigned kBack = 40020;

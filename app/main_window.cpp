@@ -12,6 +12,7 @@
 #include "app/reader_state.h"
 #include "app/view_options.h"
 #include "app/search_commands.h"
+#include "app/selection_input.h"
 #include "app/wayfinding.h"
 #include "bookmarks/bookmark_list.h"
 #include "content/article_store.h"
@@ -99,16 +100,6 @@ std::intptr_t OnScroll(platform::WindowId window, unsigned message, std::uintptr
     return result;
 }
 
-void OnTap(platform::WindowId window, std::intptr_t extra) {
-    ReaderState& s = Reader();
-    if (!s.mainView) return;
-    const int x = static_cast<int>(extra & 0xFFFF);
-    const int y = static_cast<int>((static_cast<std::uintptr_t>(extra) >> 16) & 0xFFFF);
-    if (TapPage(window, s.mainView.get(), x, y, true) == 0 && s.bottomView &&
-        TapPage(window, s.bottomView.get(), x, y, false) == 1)
-        RequestRepaint(window, RepaintBottom);
-}
-
 }  // namespace
 
 std::intptr_t MainWindowProc(platform::WindowId window, unsigned message, std::uintptr_t value,
@@ -167,14 +158,21 @@ std::intptr_t MainWindowProc(platform::WindowId window, unsigned message, std::u
         }
         case platform::msg::kPenDown:
             if (DividerPress(window, platform::PointX(extra), platform::PointY(extra))) return 0;
-            OnTap(window, extra);
+            PanePress(window, platform::PointX(extra), platform::PointY(extra), platform::ClickCount(value),
+                      value & (platform::kKeyShift | platform::kKeyControl | platform::kKeyAlt));
             DrawActiveMark();
             return 0;
         case platform::msg::kPenMove:
-            DividerMove(window, value, platform::PointX(extra), platform::PointY(extra));
+            if (DividerMove(window, value, platform::PointX(extra), platform::PointY(extra))) {
+                ForgetPointerShape();
+                return 0;
+            }
+            PaneMove(window, platform::PointX(extra), platform::PointY(extra), (value & platform::kPenButtonHeld) != 0);
             return 0;
         case platform::msg::kPenUp:
-            DividerRelease(window, platform::PointX(extra), platform::PointY(extra));
+            if (DividerRelease(window, platform::PointX(extra), platform::PointY(extra))) return 0;
+            PaneRelease(window, platform::PointX(extra), platform::PointY(extra));
+            DrawActiveMark();
             return 0;
         case platform::msg::kMouseWheel:
             OnWheel(window, value, extra);

@@ -4,6 +4,7 @@
 
 #include "app/article_loading.h"
 #include "app/desktop.h"
+#include "app/find_all_commands.h"
 #include "app/main_window.h"
 #include "app/panes.h"
 #include "app/reader_state.h"
@@ -74,6 +75,18 @@ void KeepPattern(const search::Pattern& pattern) {
 
 }  // namespace
 
+void ShowHit(int article, std::uint16_t first, std::uint16_t last) {
+    ReaderState& s = Reader();
+    const int start = s.activeView && s.activeView == s.bottomView.get() ? s.currentArticle + 1 : s.currentArticle;
+    search::BookMatch match{article, first, last, {}};
+    // A hit in another article than the active pane shows comes with its document.
+    if (article != start) {
+        match.document = LoadArticleOrReport(static_cast<std::uint16_t>(article));
+        if (!match.document) return;
+    }
+    ShowMatch(start, match);
+}
+
 int SearchAgain(platform::WindowId owner) {
     ReaderState& s = Reader();
     const search::Pattern pattern = search::Pattern::FromStored(s.searchString);
@@ -82,6 +95,7 @@ int SearchAgain(platform::WindowId owner) {
     search::BookSearch walk;
     walk.startArticle = s.activeView && s.activeView == s.bottomView.get() ? s.currentArticle + 1 : s.currentArticle;
     walk.skipCommentaries = s.commentaryProportion < 10;
+    walk.foldFinals = StoredFoldFinals();
     if (active && active->document && active->lines) {
         walk.startDocument = &active->document;
         walk.startOffset = view::SearchStartOffset(*active);
@@ -109,8 +123,11 @@ int OpenSearchDialog(platform::WindowId window) {
         KeepPattern(pattern);
         return SearchAgain(owner) != 0;
     };
+    setup.foldFinals = StoredFoldFinals();
+    setup.foldChanged = StoreFoldFinals;
     const search::SearchDialogResult result = search::SearchDialog(window, setup);
     if (result.pattern) KeepPattern(*result.pattern);
+    if (result.code == search::kFindAllCode) FindAllCommand(window);
     return result.code;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace vaelo::platform {
@@ -38,6 +39,12 @@ class Clipboard {
     virtual bool Put(std::span<const ClipboardItem> items) = 0;
     // Empties the clipboard. false when it cannot be opened.
     virtual bool Empty() = 0;
+    // The primary selection, which a middle click pastes (X11): plain text, apart from the
+    // clipboard. Optional: false where the desktop has none, and then nothing happens.
+    virtual bool PutPrimary(std::u16string_view text) {
+        (void)text;
+        return false;
+    }
 
     // A put of one format alone.
     bool Put(ClipboardFormat format, std::span<const std::uint8_t> data) {

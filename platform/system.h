@@ -20,6 +20,13 @@ public:
     virtual int PaneMargin() const { return 0; }
     // Rows one notch of the mouse wheel scrolls, as the desktop is set.
     virtual int WheelScrollLines() const { return 3; }
+    // The colours a text selection is drawn in: the desktop's highlighted text on its
+    // highlight. Where the desktop has none, white on a mid blue.
+    struct HighlightColours {
+        Color text = 0xFFFFFF;
+        Color background = 0xC06030;
+    };
+    virtual HighlightColours SelectionColours() const { return {}; }
     // Whether the desktop draws its windows dark; nullopt where the platform cannot tell.
     virtual std::optional<bool> DesktopIsDark() const { return std::nullopt; }
     // The platform's own controls (menus, scroll bars, dialogs) in dark colours, or back in the

@@ -143,7 +143,8 @@ std::optional<DialogTemplate> ParseDialog(const std::string& text, std::string* 
                 {"ownerbutton", ControlKind::OwnerDrawnButton},
                 {"edit", ControlKind::Edit},
                 {"listbox", ControlKind::ListBox},
-                {"radiobutton", ControlKind::RadioButton}};
+                {"radiobutton", ControlKind::RadioButton},
+                {"checkbox", ControlKind::CheckBox}};
             DialogControl c;
             auto kind = std::find_if(std::begin(kinds), std::end(kinds),
                                      [&](const auto& k) { return w.size() > 1 && w[1] == k.first; });

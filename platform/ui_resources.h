@@ -29,7 +29,7 @@ struct Menu {
     std::vector<MenuPopup> popups;
 };
 
-enum class ControlKind { Static, Picture, Button, OwnerDrawnButton, Edit, ListBox, RadioButton };
+enum class ControlKind { Static, Picture, Button, OwnerDrawnButton, Edit, ListBox, RadioButton, CheckBox };
 
 struct DialogControl {
     ControlKind kind = ControlKind::Static;

@@ -1,13 +1,16 @@
 #include "search/book_search.h"
 
 #include "content/article_store.h"
+#include "search/fold.h"
 
 namespace vaelo::search {
 namespace {
 
-std::optional<BookMatch> InStart(const Pattern& pattern, const BookSearch& search, std::uint16_t offset) {
+std::optional<BookMatch> InStart(const Pattern& pattern, const BookSearch& search, SearchText& text,
+                                 std::uint16_t offset) {
     if (search.startDocument == nullptr || !*search.startDocument) return std::nullopt;
-    const auto found = FindNext(*search.startDocument, pattern, offset);
+    const content::Document& start = *search.startDocument;
+    const auto found = FindNext(text.Bytes(start), start.length, pattern, offset);
     if (!found) return std::nullopt;
     return BookMatch{search.startArticle, found->first(), found->last, {}};
 }
@@ -17,7 +20,9 @@ std::optional<BookMatch> InStart(const Pattern& pattern, const BookSearch& searc
 std::optional<BookMatch> FindInBook(const Pattern& pattern, const BookSearch& search,
                                     std::vector<int>* failedLoads) {
     if (pattern.empty()) return std::nullopt;
-    if (auto match = InStart(pattern, search, search.startOffset)) return match;
+    const Pattern searched = search.foldFinals ? FoldFinals(pattern) : pattern;
+    SearchText text(search.foldFinals);
+    if (auto match = InStart(searched, search, text, search.startOffset)) return match;
 
     const int s = search.startArticle;
     int i = s;
@@ -32,10 +37,10 @@ std::optional<BookMatch> FindInBook(const Pattern& pattern, const BookSearch& se
             if (failedLoads && status != 0) failedLoads->push_back(status);
             continue;
         }
-        if (const auto found = FindNext(document, pattern, 0))
+        if (const auto found = FindNext(text.Bytes(document), document.length, searched, 0))
             return BookMatch{i, found->first(), found->last, std::move(document)};
     }
-    return InStart(pattern, search, 0);
+    return InStart(searched, search, text, 0);
 }
 
 }  // namespace vaelo::search

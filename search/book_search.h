@@ -28,6 +28,7 @@ struct BookSearch {
     const content::Document* startDocument = nullptr;     // its document; none: the pane is empty
     std::uint16_t startOffset = 0;                        // where the search resumes in it
     bool skipCommentaries = false;                        // the bottom pane is hidden
+    bool foldFinals = false;                              // final letters match regular ones
 };
 
 // The first match in the walk's order, or nullopt when there is none or the pattern is empty.

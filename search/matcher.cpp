@@ -150,9 +150,13 @@ int MatchBackward(const std::uint8_t* text, int textStart, const std::uint8_t* p
 }
 
 std::optional<FoundMatch> FindNext(const content::Document& document, const Pattern& pattern, std::uint16_t start) {
-    if (pattern.empty() || !document) return std::nullopt;
-    const std::uint8_t* d = document.data();
-    const std::uint32_t size = document.length;
+    if (!document) return std::nullopt;
+    return FindNext(document.data(), document.length, pattern, start);
+}
+
+std::optional<FoundMatch> FindNext(const std::uint8_t* d, std::uint32_t size, const Pattern& pattern,
+                                   std::uint16_t start) {
+    if (pattern.empty() || d == nullptr) return std::nullopt;
 
     // Where the pattern's required run next occurs: a paragraph that holds none of it from
     // its text on cannot hold a match, so it is passed over without a look at its bytes, and
@@ -165,7 +169,7 @@ std::optional<FoundMatch> FindNext(const content::Document& document, const Patt
     Plan plan;
     MakePlan(plan, pattern.data(), static_cast<int>(pattern.size()));
 
-    for (auto record = content::Paragraphs(document).begin(); record; ++record) {
+    for (auto record = content::Paragraphs(d, size).begin(); record; ++record) {
         if (runAt >= size) return std::nullopt;
         const std::uint32_t end = record.TextEnd();
         if (end < start) continue;
@@ -181,6 +185,38 @@ std::optional<FoundMatch> FindNext(const content::Document& document, const Patt
         runAt = nextRun(end + 1);
     }
     return std::nullopt;
+}
+
+void ForEachMatch(const std::uint8_t* d, std::uint32_t size, const Pattern& pattern,
+                  const std::function<void(const FoundMatch&)>& visit) {
+    if (pattern.empty() || d == nullptr) return;
+    const auto run = pattern.RequiredRun();
+    auto nextRun = [&](std::uint32_t from) {
+        return FindRun(d, size, from, run.data(), static_cast<std::uint32_t>(run.size()));
+    };
+    std::uint32_t runAt = nextRun(0);
+    Plan plan;
+    MakePlan(plan, pattern.data(), static_cast<int>(pattern.size()));
+    for (auto record = content::Paragraphs(d, size).begin(); record; ++record) {
+        if (runAt >= size) return;
+        const std::uint32_t end = record.TextEnd();
+        const std::uint32_t textStart = record.Position() + 2;
+        if (runAt < textStart) runAt = nextRun(textStart);
+        if (runAt >= end) continue;
+        // Within the paragraph, as FindNext resumed one below each match: from its last text
+        // byte down, until a search finds nothing or the paragraph's text is used up.
+        int from = static_cast<int>(end) - 1;
+        while (from >= static_cast<int>(textStart)) {
+            int length = 0;
+            const int last = Match(d, static_cast<int>(textStart), pattern.data(), static_cast<int>(pattern.size()),
+                                   plan, from, &length);
+            if (last == kNoMatch) break;
+            const FoundMatch found{static_cast<std::uint16_t>(last), static_cast<std::uint16_t>(length)};
+            visit(found);
+            from = found.first() - 1;
+        }
+        runAt = nextRun(end + 1);
+    }
 }
 
 }  // namespace vaelo::search

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "content/document.h"
@@ -39,5 +40,15 @@ struct FoundMatch {
 // whole, each from its last text byte down to its first. Paragraphs before the start one, and
 // the start paragraph's text above `start`, are left for a later search from offset 0.
 std::optional<FoundMatch> FindNext(const content::Document& document, const Pattern& pattern, std::uint16_t start);
+// Every match FindNext finds in the document, one search after the other, each next search
+// starting one below the match before it (at the next paragraph when the match opened its
+// paragraph's text): in one pass over the document, in that order.
+void ForEachMatch(const std::uint8_t* d, std::uint32_t size, const Pattern& pattern,
+                  const std::function<void(const FoundMatch&)>& visit);
+
+// The same over `size` bytes of document text at d (the byte at d[size] is the closing zero):
+// a folded copy of a document is searched through this one.
+std::optional<FoundMatch> FindNext(const std::uint8_t* d, std::uint32_t size, const Pattern& pattern,
+                                   std::uint16_t start);
 
 }  // namespace vaelo::search

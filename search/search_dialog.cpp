@@ -118,6 +118,7 @@ void Opening(platform::WindowId dialog) {
                                                        s.setup->letters, &owned);
     d.SetItemText(field, shown ? std::u16string(shown) : std::u16string());
     d.SetItemSelection(field, 0, -1);
+    if (const platform::WindowId box = d.Item(dialog, kFoldFinalsBox)) d.SetChecked(box, s.setup->foldFinals);
     CaptionForField(dialog);
 }
 
@@ -128,7 +129,9 @@ void Close(platform::WindowId dialog, int code) {
     State().fieldFont.Reset();
 }
 
-void Ok(platform::WindowId dialog) {
+// The field's text as a pattern; nullopt, with the refused character shown, when it holds
+// one that no pattern byte stands for.
+std::optional<Pattern> TakeField(platform::WindowId dialog) {
     SearchDialogState& s = State();
     auto& d = Dialogs();
     const platform::WindowId field = Field(dialog);
@@ -139,14 +142,42 @@ void Ok(platform::WindowId dialog) {
         ShowNote(dialog, true);
         const int at = static_cast<int>(*converted.refused);
         d.SetItemSelection(field, at, at + 1);
-        return;
+        return std::nullopt;
     }
     s.taken = converted.pattern;
-    if (converted.pattern.empty()) {
+    return converted.pattern;
+}
+
+// Find All: the field's pattern is taken as by OK, and the caller lists every hit once the
+// dialog has gone. An empty field lists nothing and keeps the dialog.
+void FindAll(platform::WindowId dialog) {
+    const auto pattern = TakeField(dialog);
+    if (!pattern) return;
+    if (pattern->empty()) {
+        Dialogs().FocusItem(Field(dialog));
+        return;
+    }
+    Close(dialog, kFindAllCode);
+}
+
+void FoldClicked(platform::WindowId dialog) {
+    auto& d = Dialogs();
+    const bool on = d.IsChecked(d.Item(dialog, kFoldFinalsBox));
+    if (State().setup->foldChanged) State().setup->foldChanged(on);
+}
+
+void Ok(platform::WindowId dialog) {
+    SearchDialogState& s = State();
+    auto& d = Dialogs();
+    const platform::WindowId field = Field(dialog);
+    const auto taken = TakeField(dialog);
+    if (!taken) return;
+    const Pattern& converted = *taken;
+    if (converted.empty()) {
         Close(dialog, 1);
         return;
     }
-    if (s.setup->search && s.setup->search(dialog, converted.pattern)) {
+    if (s.setup->search && s.setup->search(dialog, converted)) {
         Close(dialog, 1);
         return;
     }
@@ -177,6 +208,8 @@ std::intptr_t SearchDialogProc(platform::WindowId dialog, unsigned message, std:
             const int id = static_cast<int>(value & 0xFFFF);
             if (id == kSearchField && (value >> 16) == platform::notify::kEditChanged) FieldChanged(dialog);
             if (id == 1) Ok(dialog);
+            if (id == kFindAllButton) FindAll(dialog);
+            if (id == kFoldFinalsBox) FoldClicked(dialog);
             if (id == 2) Close(dialog, 2);
             return 1;
         }

@@ -20,6 +20,9 @@ namespace vaelo::search {
 constexpr std::uint16_t kSearchTemplate = 115;
 constexpr int kSearchField = 1013;
 constexpr int kSearchLabel = 1012;  // the caption line, "Search", or one of the notes
+constexpr int kFoldFinalsBox = 1014;   // final letters match their regular ones
+constexpr int kFindAllButton = 1015;   // takes the pattern, as OK does, and asks for every hit
+constexpr int kFindAllCode = 3;        // the end code after Find All
 // The note shown in the caption line for a key that no pattern byte stands for.
 inline constexpr const char16_t* kRefusedNote = u"Letters, digits, ? and * only";
 inline constexpr const char16_t* kSearchCaption = u"Search";
@@ -33,10 +36,13 @@ struct SearchDialogSetup {
     // Searches for a pattern OK took (never an empty one), with the dialog as the owner of
     // "Not Found!": true when a match was shown. The caller puts the pattern in force first.
     std::function<bool(platform::WindowId owner, const Pattern& pattern)> search;
+    bool foldFinals = false;  // the check box opens so
+    // Told of every click on the check box, with its new state, before any search runs.
+    std::function<void(bool foldFinals)> foldChanged;
 };
 
 struct SearchDialogResult {
-    int code = -1;  // 1: OK, 2: Cancel, -1 without the template
+    int code = -1;  // 1: OK, 2: Cancel, kFindAllCode: Find All, -1 without the template
     // The pattern the last OK took, an empty one included (OK on an empty field clears the
     // pattern); nullopt when no OK took one. It stays taken when the user cancels afterwards.
     std::optional<Pattern> pattern;

@@ -503,6 +503,7 @@ ViewResult LayoutDocument(TextView* view, content::Document document, bool adopt
     const ViewResult refused = Refuse(view, document);
     if (refused == ViewResult::NothingToDo && adopt) view->document = {};
     if (refused != ViewResult::Ok) return refused;
+    view->selection = {};  // its positions belong to the document that goes
     if (adopt) view->document = {};
     const ViewResult laid = Layout(*view, document.data(), document.length);
     if (laid != ViewResult::Ok) {

@@ -5,6 +5,7 @@
 #include "platform/types.h"
 #include "view/layout.h"
 #include "view/line_walk.h"
+#include "view/selection_paint.h"
 
 namespace vaelo::view {
 namespace {
@@ -36,14 +37,13 @@ unsigned StyleOf(const ViewLine& line) {
     return content::IsRule(line.flags) ? content::ParaSizeNormal : line.flags;
 }
 
-// The hang word's bytes that fit its column, their width, and where the column puts them: to
-// the right of a reversed record's line, right-aligned; else to the left, left-aligned.
-struct HangPlace {
-    const std::uint8_t* start = nullptr;
-    int count = 0;
-    int width = 0;
-    int x = 0;
-};
+int ConvertedLength(const char16_t* s, int n) {
+    int k = 0;
+    while (k < n && s[k] != 0) ++k;
+    return k;
+}
+
+}  // namespace
 
 HangPlace PlaceHangWord(platform::Surface& surface, const Letters& letters, const ViewLine& line,
                         const LineText& text) {
@@ -67,14 +67,6 @@ HangPlace PlaceHangWord(platform::Surface& surface, const Letters& letters, cons
                                                    : line.x - line.hang;
     return place;
 }
-
-int ConvertedLength(const char16_t* s, int n) {
-    int k = 0;
-    while (k < n && s[k] != 0) ++k;
-    return k;
-}
-
-}  // namespace
 
 void DrawTextBox(platform::Surface& surface, const Letters& letters, const std::uint8_t* text,
                  int n, int x, int y, int w, int h) {
@@ -172,6 +164,7 @@ ViewResult PaintView(TextView* view, bool clear) {
     }
     surface.SetTextColor(oldColor);
     surface.SetBackgroundColor(oldPaper);
+    PaintSelection(*view);
     if (view->markStart != 0 || view->markEnd != 0) return PaintMatch(view);
     return ViewResult::Ok;
 }

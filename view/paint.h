@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "view/line_walk.h"
 #include "view/text_view.h"
 
 namespace vaelo::view {
@@ -21,6 +22,17 @@ ViewResult PaintMatch(TextView* view);
 // inside the view's match.
 void PaintMatchSegment(TextView& view, const std::uint8_t* document, const std::uint8_t* s, int n,
                        int x, int y);
+
+// The hang word's bytes that fit its column, their width, and where the column puts them: to
+// the right of a reversed record's line, right-aligned; else to the left, left-aligned.
+struct HangPlace {
+    const std::uint8_t* start = nullptr;
+    int count = 0;
+    int width = 0;
+    int x = 0;
+};
+HangPlace PlaceHangWord(platform::Surface& surface, const Letters& letters, const ViewLine& line,
+                        const LineText& text);
 
 // n LetterCode bytes on one line, converted with the settings in force (Reverse included),
 // centred in the rectangle (x, y, w, h); callers give w as the text's measured width.

@@ -5,6 +5,7 @@
 #include "platform/types.h"
 #include "view/line_walk.h"
 #include "view/paint.h"
+#include "view/reading_order.h"
 
 namespace vaelo::view {
 namespace {
@@ -76,6 +77,13 @@ std::uint16_t SearchStartOffset(const TextView& view) {
         if (IsTableEnd(next)) return EndOfDocument(view);
         return SpanOf(view, next).end;
     }
+    // A match that opens its paragraph's text: one below it is the paragraph's indent byte, from
+    // where a search takes the whole paragraph again and finds this same match, for ever on a
+    // last page that cannot bring it to the top. The search goes on at the next record instead.
+    if (view.document)
+        if (const auto record = TextRecordAt(view.document, view.markStart);
+            record && record->textOffset == view.markStart)
+            return static_cast<std::uint16_t>(std::min<std::uint32_t>(record->textOffset + record->textLength + 1u, 0xFFFF));
     return static_cast<std::uint16_t>(view.markStart - 1);
 }
 

@@ -13,6 +13,7 @@
 #include "view/font_spec.h"
 #include "view/heap_object.h"
 #include "view/line_table.h"
+#include "view/selection.h"
 #include "view/view_core.h"
 #include "view/view_result.h"
 
@@ -41,6 +42,8 @@ struct TextView : ViewCore, LineTable<ViewLine> {
     std::uint16_t rowCount = 0;   // display rows of the layout, blank rows included
     std::uint16_t markStart = 0;  // with markEnd 0 as well: no match
     std::uint16_t markEnd = 0;    // one past the match's last byte
+    Selection selection;          // in reading positions: a layout of the own document keeps it
+    SelectionColours selectionColours;
 };
 
 using TextViewPtr = HeapPtr<TextView>;

@@ -75,4 +75,10 @@ void HeadlessClipboard::Preset(ClipboardFormat format, std::vector<std::uint8_t>
     held_.push_back({format, std::move(data)});
 }
 
+bool HeadlessClipboard::PutPrimary(std::u16string_view text) {
+    log_.Add("clipboard primary " + std::to_string(text.size()) + " units");
+    primary.assign(text);
+    return true;
+}
+
 }  // namespace vaelo::platform::headless

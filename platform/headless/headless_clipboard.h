@@ -4,9 +4,11 @@
 //
 //  [X] Get, Put (one or several formats at once), Empty; recorded as "clipboard ..." lines.
 //  [X] A clipboard that cannot be opened (failOpen): nothing changes, the call says so.
+//  [X] The primary selection, kept apart ("clipboard primary N units").
 #pragma once
 
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@ class HeadlessClipboard final : public Clipboard {
     std::optional<std::vector<std::uint8_t>> Get(ClipboardFormat format) override;
     bool Put(std::span<const ClipboardItem> items) override;
     bool Empty() override;
+    bool PutPrimary(std::u16string_view text) override;
+    std::u16string primary;  // the primary selection's text
 
     // Test helpers: what the clipboard holds, without a log line. The formats in the order
     // they were put; HeldData is the data of `format`, empty when it holds none.

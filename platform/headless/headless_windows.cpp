@@ -406,6 +406,15 @@ void HeadlessDialogs::UserClicksRadio(WindowId dialog, int buttonId) {
     it->second.handler(dialog, msg::kCommand, static_cast<std::uintptr_t>(buttonId) & 0xFFFF, 0);
 }
 
+void HeadlessDialogs::UserClicksCheck(WindowId dialog, int buttonId) {
+    auto it = running_.find(dialog);
+    if (it == running_.end() || it->second.ended) return;
+    Control* clicked = FindControl(Item(dialog, buttonId));
+    if (!clicked || clicked->kind != ControlKind::CheckBox) return;
+    clicked->checked = !clicked->checked;
+    it->second.handler(dialog, msg::kCommand, static_cast<std::uintptr_t>(buttonId) & 0xFFFF, 0);
+}
+
 void HeadlessDialogs::UserResizes(WindowId dialog, int width, int height) {
     auto it = running_.find(dialog);
     if (it == running_.end() || it->second.ended || !it->second.sizable) return;

@@ -212,6 +212,8 @@ public:
     // has `notify`), clicks a radio button, or resizes the dialog (kSize, for `sizable` ones).
     void UserSelects(WindowId dialog, int listId, int index);
     void UserClicksRadio(WindowId dialog, int buttonId);
+    // Turns a check box over, as a click does, and tells the dialog.
+    void UserClicksCheck(WindowId dialog, int buttonId);
     void UserResizes(WindowId dialog, int width, int height);
     // The entries of a list box, and the control that has the focus (0 for none).
     std::vector<std::u16string> ListEntries(WindowId list);

@@ -79,4 +79,11 @@ bool QtClipboard::Empty() {
     return true;
 }
 
+bool QtClipboard::PutPrimary(std::u16string_view text) {
+    QClipboard* board = Board();
+    if (board == nullptr || !board->supportsSelection()) return false;
+    board->setText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())), QClipboard::Selection);
+    return true;
+}
+
 }  // namespace vaelo::platform::qt

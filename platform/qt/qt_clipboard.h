@@ -9,6 +9,8 @@
 //      QMimeData: rich text and its plain text together, or plain text alone.
 //  [X] Pasteable after exit where the desktop runs a clipboard manager: Qt hands the content
 //      over when the application ends.
+//  [X] The X11 primary selection (QClipboard::Selection), plain text; false where the desktop
+//      has none.
 //  [ ] No clipboard without a Qt application: every call then fails and says so.
 #pragma once
 
@@ -27,6 +29,7 @@ class QtClipboard final : public Clipboard {
     std::optional<std::vector<std::uint8_t>> Get(ClipboardFormat format) override;
     bool Put(std::span<const ClipboardItem> items) override;
     bool Empty() override;
+    bool PutPrimary(std::u16string_view text) override;
 };
 
 }  // namespace vaelo::platform::qt

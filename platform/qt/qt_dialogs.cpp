@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QCheckBox>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -530,7 +531,23 @@ void QtDialogs::Build(Running& run, const DialogTemplate& tmpl, QWidget* owner) 
                              0);
                     });
                 }
+                if (source.Has("activate")) {
+                    const WindowId dialogId = dialog.id;
+                    // A double click on an entry is OK, as Enter in the list is.
+                    QObject::connect(list, &QListWidget::itemDoubleClicked, list,
+                                     [this, dialogId] { Call(dialogId, msg::kCommand, 1, 0); });
+                }
                 c.widget = list;
+                break;
+            }
+            case ControlKind::CheckBox: {
+                auto* check = new QCheckBox(&dialog);
+                const int id = c.id;
+                const WindowId dialogId = dialog.id;
+                QObject::connect(check, &QCheckBox::clicked, check, [this, dialogId, id] {
+                    Call(dialogId, msg::kCommand, static_cast<std::uintptr_t>(id) & 0xFFFF, 0);
+                });
+                c.widget = check;
                 break;
             }
             case ControlKind::RadioButton: {
@@ -547,7 +564,8 @@ void QtDialogs::Build(Running& run, const DialogTemplate& tmpl, QWidget* owner) 
         if (source.kind != ControlKind::Picture) c.widget->setGeometry(rect);
         // Radio buttons too: a desktop dialog is worked from the keyboard alone.
         const bool tabStop = source.Has("tabstop") || source.kind == ControlKind::Edit ||
-                             source.kind == ControlKind::ListBox || source.kind == ControlKind::RadioButton;
+                             source.kind == ControlKind::ListBox || source.kind == ControlKind::RadioButton ||
+                             source.kind == ControlKind::CheckBox;
         c.widget->setFocusPolicy(
             tabStop ? Qt::StrongFocus
                     : (source.kind == ControlKind::Button ? Qt::ClickFocus : Qt::NoFocus));
@@ -777,7 +795,9 @@ void QtDialogs::ListClear(WindowId list) {
 void QtDialogs::ListAdd(WindowId list, const std::u16string& text) {
     if (QListWidget* w = ListOf(FindControl(list))) {
         const QSignalBlocker quiet(w);
-        w->addItem(QString::fromStdU16String(text));
+        auto* item = new QListWidgetItem(QString::fromStdU16String(text), w);
+        // A right-to-left entry starts at the right: a long one loses its end, not its start.
+        if (item->text().isRightToLeft()) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
 }
 

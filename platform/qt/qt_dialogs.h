@@ -27,6 +27,9 @@
 //  [X] List boxes (QListWidget) in the program's order; a change of selection by the user is
 //      kCommand with kListSelectionChanged when the list has `notify`. Down in a list with no
 //      selection selects its first entry; Enter in a list is command 1.
+//  [X] A list entry in right-to-left text stands at the list's right edge. A list with
+//      `activate` takes a double click on an entry as OK.
+//  [X] Check boxes (`checkbox`, QCheckBox): a click turns one over and is its command.
 //  [X] Automatic radio buttons (QRadioButton, exclusive among the dialog's radio buttons); the
 //      program can turn every one of them off.
 //  [X] Multi-line edits (`multiline`, `right`): text shown in string order, left to right with

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPalette>
 #include <QSpacerItem>
 #include <QPalette>
 #include <QStyle>
@@ -134,6 +135,18 @@ int QtSystem::ScrollBarWidth() const {
 int QtSystem::WheelScrollLines() const {
     if (QApplication* app = WidgetApplication()) return std::max(1, app->wheelScrollLines());
     return 3;
+}
+
+System::HighlightColours QtSystem::SelectionColours() const {
+    if (QApplication* app = WidgetApplication()) {
+        const QPalette palette = app->palette();
+        auto bgr = [](const QColor& c) {
+            return static_cast<Color>(c.red() | (c.green() << 8) | (c.blue() << 16));
+        };
+        return {bgr(palette.color(QPalette::Active, QPalette::HighlightedText)),
+                bgr(palette.color(QPalette::Active, QPalette::Highlight))};
+    }
+    return {};
 }
 
 namespace {

@@ -10,7 +10,8 @@
 //      answers as if closed.
 //  [X] Settings store: FileSettingsStore::ForThisUser() at FileSettingsStore::DefaultPath() (XDG).
 //  [X] Resources: a container the caller supplies (the built-in book, or a file).
-//  [X] System: version 4.20, program path, scroll bar width from the style, edge 2 × 2.
+//  [X] System: version 4.20, program path, scroll bar width from the style, edge 2 × 2, the
+//      palette's selection colours.
 //  [X] Drawing surface: QtSurface (qt_surface.h), an off-screen image per window.
 //  [X] Windows, menus, dialogs, shell, single instance and clipboard: QtDesktop
 //      (qt_desktop.h), which needs a running QApplication and so is installed apart, by the
@@ -55,6 +56,8 @@ class QtSystem final : public System {
     Size EdgeSize() const override { return {2, 2}; }
     // The desktop's setting; 3 without a QApplication.
     int WheelScrollLines() const override;
+    // The palette's HighlightedText on Highlight; the default pair without a QApplication.
+    HighlightColours SelectionColours() const override;
     // Text that runs up to the window's edge or the scroll bar reads badly on a desktop.
     int PaneMargin() const override { return 4; }
     // Qt 6.4 names no colour scheme: the desktop's palette, as its platform theme set it

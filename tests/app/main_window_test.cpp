@@ -158,7 +158,10 @@ TEST_F(ReaderTest, TapsPageTheirPane) {
     ReaderState& s = Reader();
     view::TextView& m = *s.mainView;
     const int page = m.paintedRows - 1;
-    auto tap = [&](int x, int y) { Send(platform::msg::kPenDown, 0, platform::PackPoint(x, y)); };
+    auto tap = [&](int x, int y) {
+        Send(platform::msg::kPenDown, 1, platform::PackPoint(x, y));
+        Send(platform::msg::kPenUp, 0, platform::PackPoint(x, y));
+    };
     tap(100, m.top + m.height - 5);  // lower half: forward
     EXPECT_EQ(m.topRow, page);
     tap(100, m.top + 5);  // upper half: back

@@ -86,6 +86,30 @@ TEST_F(SearchCommand, PrintsTheMatchSearchAgainWouldShow) {
     }
 }
 
+TEST_F(SearchCommand, AllPrintsEveryHitAndTheCountLast) {
+    struct Case {
+        std::string arguments;
+        std::string out;
+        int status;
+    } cases[] = {
+        {"\u05D1\u05D0 --all", "article 2, bytes 5..6\narticle 30, bytes 6..7\n2 hits\n", 0},
+        {"\u05D1\u05D0 --all --no-commentary", "0 hits\n", 1},
+        {"'a*b' --code --all", "article 2, bytes 5..6\narticle 9, bytes 5..7\narticle 30, bytes 6..7\n3 hits\n", 0},
+        // Every article starts with "q" (nun); its final form finds them only when folded.
+        {"p19 --code --all", "0 hits\n", 1},
+        {"p19 --code --all --fold-finals --no-commentary",
+         "article 19, bytes 2..4\narticle 191, bytes 2..4\narticle 193, bytes 2..4\narticle 195, bytes 2..4\n"
+         "article 197, bytes 2..4\narticle 199, bytes 2..4\n6 hits\n",
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ToolRun run = Tool(Book() + " " + c.arguments);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.status, c.status);
+    }
+}
+
 TEST_F(SearchCommand, RefusesWhatItCannotUse) {
     for (const std::string& arguments : {
              Book() + " ''",                                     // empty

@@ -14,6 +14,7 @@ int Usage() {
                  "                         [--titlebox] [--font FACE] [--size PX] -o out.png\n"
                  "       vaelo-book lines FILE N --width W [--font FACE] [--size PX]\n"
                  "       vaelo-book search FILE PATTERN [--from A[:OFFSET]] [--no-commentary] [--stored | --code]\n"
+                 "                         [--all] [--fold-finals]\n"
                  "       vaelo-book index FILE [--bookmarks A,B,...] [--reveal N]\n"
                  "       vaelo-book render-index FILE --width W --height H [--reveal N]\n"
                  "                         [--bookmarks A,B] [--font FACE] [--size PX] -o out.png\n"

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/utf.h"
 #include "search/book_search.h"
+#include "search/find_all.h"
 #include "search/keyboard.h"
 #include "tools/book/book.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 const char* const kUsage =
     "usage: vaelo-book search FILE PATTERN [--from A[:OFFSET]] [--no-commentary] [--stored | --code]\n"
+    "                         [--all] [--fold-finals]\n"
     "  PATTERN is typed in reading order, as into the reader's search field;\n"
     "  --stored takes it in the order the field holds it (the book's stored order),\n"
     "  --code as the book's raw bytes";
@@ -90,6 +92,7 @@ int RunSearchCommand(const std::vector<std::string>& args) {
     std::vector<std::string> positional;
     search::BookSearch walk;
     PatternForm form = PatternForm::kTyped;
+    bool all = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--code" || a == "--stored") {
@@ -99,6 +102,10 @@ int RunSearchCommand(const std::vector<std::string>& args) {
             form = chosen;
         } else if (a == "--no-commentary") {
             walk.skipCommentaries = true;
+        } else if (a == "--all") {
+            all = true;
+        } else if (a == "--fold-finals") {
+            walk.foldFinals = true;
         } else if (a == "--from") {
             if (i + 1 >= args.size()) return Error("--from needs A[:OFFSET]\n" + std::string(kUsage));
             const std::string from = args[++i];
@@ -125,6 +132,17 @@ int RunSearchCommand(const std::vector<std::string>& args) {
     auto container = platform::ResourceContainer::ReadFile(positional[0], &why);
     if (!container) return Error(positional[0] + ": " + why);
     booktool::BookReader book(std::move(*container), "vaelo-book search");
+
+    if (all) {
+        std::vector<int> failed;
+        const auto hits = search::FindAll(*pattern, {walk.skipCommentaries, walk.foldFinals}, &failed);
+        for (int status : failed) ReportLoadStatus(status);
+        for (const search::Hit& hit : hits)
+            std::printf("article %d, bytes %u..%u\n", hit.article, static_cast<unsigned>(hit.first),
+                        static_cast<unsigned>(hit.last));
+        std::printf("%zu %s\n", hits.size(), hits.size() == 1 ? "hit" : "hits");
+        return hits.empty() ? 1 : 0;
+    }
 
     // The active pane shows the start article; one that cannot be loaded leaves it empty.
     const content::Document start = LoadArticleOrReport(walk.startArticle, nullptr);
