@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/article_loading.h"
+#include "app/accessible_panes.h"
 #include "app/commands.h"
 #include "app/desktop.h"
 #include "app/menu_bar.h"
@@ -121,6 +122,7 @@ std::intptr_t MainWindowProc(platform::WindowId window, unsigned message, std::u
             RefreshBookmarkCheck(window, true);
             return 0;
         case platform::msg::kDestroy:
+            WithdrawPanes(window);
             if (s.mainView) s.surface = nullptr;  // the views die in ShutDown; the surface is the window's
             if (s.hasMenuBar && p.menus) p.menus->DestroyMenuBar(window);
             s.hasMenuBar = false;

@@ -1,5 +1,6 @@
 #include "app/panes.h"
 
+#include "app/accessible_panes.h"
 #include "app/article_loading.h"
 #include "app/commands.h"
 #include "app/desktop.h"
@@ -211,6 +212,7 @@ void PaintPanes(platform::Surface* surface, platform::WindowId window, unsigned 
     if ((bits & RepaintMain) && s.mainView) view::PaintView(s.mainView.get(), (bits & RepaintErase) != 0);
     if (bits & RepaintBottom) DrawBottomPane(*surface);
     DrawActiveMark();
+    PublishPanes(window);
 }
 
 void RequestRepaint(platform::WindowId window, unsigned bits) {
@@ -228,6 +230,8 @@ void UpdateScrollBar(platform::WindowId bar) {
     auto* windows = platform::Current().windows;
     windows->SetScrollRange(bar, 0, v->maxTopRow, true);
     windows->SetScrollPosition(bar, v->topRow, true);
+    // Every scroll ends here, also one that painted on the view alone (a tap).
+    PublishPanes(s.mainWindow);
 }
 
 void UpdateScrollBars() {

@@ -131,6 +131,12 @@ std::optional<int> QtMenus::CreateMenuBar(WindowId window, const MenuBarSpec& sp
         // Without its image a button still says what it does.
         QAction* action = icon.isNull() ? bar->addAction(tip) : bar->addAction(icon, QString());
         action->setToolTip(tip);
+        // Named as its command: the words a screen reader says for a button that shows none.
+        if (!b.name.empty()) {
+            action->setText(Text(b.name));
+            if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+                button->setAccessibleName(Text(b.name));
+        }
         const unsigned command = b.command;
         QObject::connect(action, &QAction::triggered, bar,
                          [post, command] { post(msg::kCommand, command); });
@@ -143,6 +149,7 @@ std::optional<int> QtMenus::CreateMenuBar(WindowId window, const MenuBarSpec& sp
         QAction* close =
             bar->addAction(bar->style()->standardIcon(QStyle::SP_TitleBarCloseButton), QString());
         close->setToolTip(QStringLiteral("Close"));
+        close->setText(QStringLiteral("Close"));
         QObject::connect(close, &QAction::triggered, bar, [post] { post(msg::kClose, 0); });
     }
     for (QToolButton* button : bar->findChildren<QToolButton*>())
