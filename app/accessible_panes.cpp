@@ -61,6 +61,11 @@ void Publish(platform::Accessibility& accessibility, platform::WindowId window, 
 
 }  // namespace
 
+void ListenForTools() {
+    if (platform::Accessibility* accessibility = platform::Current().accessibility)
+        accessibility->SetRepublish([] { PublishPanes(platform::kNoWindow); });
+}
+
 void PublishPanes(platform::WindowId window) {
     platform::Accessibility* accessibility = platform::ListeningAccessibility();
     if (!accessibility) return;
@@ -77,7 +82,9 @@ void PublishPanes(platform::WindowId window) {
 void WithdrawPanes(platform::WindowId window) {
     for (Published& last : gPublished) last = {};
     platform::Accessibility* accessibility = platform::Current().accessibility;
-    if (!accessibility || window == platform::kNoWindow) return;
+    if (!accessibility) return;
+    accessibility->SetRepublish(nullptr);
+    if (window == platform::kNoWindow) return;
     accessibility->WithdrawText(window, kMainSlot);
     accessibility->WithdrawText(window, kBottomSlot);
 }

@@ -7,6 +7,8 @@
 
 namespace vaelo {
 
+// Asks the accessibility role to publish the panes when a tool starts listening later.
+void ListenForTools();
 // Publishes both panes (the bottom one only while it shows) when an assistive tool listens.
 void PublishPanes(platform::WindowId window);
 // Takes the panes back before their views go.

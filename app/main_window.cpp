@@ -118,6 +118,7 @@ std::intptr_t MainWindowProc(platform::WindowId window, unsigned message, std::u
             s.mainWindow = window;
             CreateMenuBar(window);
             CreatePanes(window);
+            ListenForTools();
             SetReverseCheck(window, true);
             RefreshBookmarkCheck(window, true);
             return 0;

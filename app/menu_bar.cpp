@@ -16,8 +16,9 @@ void CreateMenuBar(platform::WindowId window) {
     if (spec.shellForm) spec.dropDowns = {{command::kMenuGo, 302}, {command::kMenuGelmo, 304}};
     spec.bitmapId = 114;
     spec.imageCount = 6;
-    spec.buttons = {{0, command::kPreviousArticle}, {1, command::kChooseSection}, {2, command::kNextArticle},
-                    {3, command::kFont},            {4, command::kSearch},        {5, command::kSearchAgain}};
+    spec.buttons = {{0, command::kPreviousArticle, {}}, {1, command::kChooseSection, {}},
+                    {2, command::kNextArticle, {}},     {3, command::kFont, {}},
+                    {4, command::kSearch, {}},          {5, command::kSearchAgain, {}}};
     // The tips come from the command table: the menu's word and the key that does the same,
     // where a desktop user looks for them.
     spec.tooltips = {""};

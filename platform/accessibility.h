@@ -56,6 +56,9 @@ class Accessibility {
     virtual ~Accessibility() = default;
     // True while an assistive tool listens.
     virtual bool Active() = 0;
+    // How the program publishes everything it shows again. A tool that starts listening after
+    // the program has drawn hears nothing until the next change: the role calls this then.
+    virtual void SetRepublish(std::function<void()>) {}
     // The text of one region (slot 0, 1, ...) of a top-level window; it replaces what that
     // slot held. The backend tells listeners what changed (the text, the reading position).
     virtual void PublishText(WindowId window, int slot, const AccessibleText& text) = 0;

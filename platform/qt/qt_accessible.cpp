@@ -299,7 +299,9 @@ class HostInterface final : public QAccessibleWidget {
     }
     QString text(QAccessible::Text t) const override {
         const auto* set = ItemsHere();
-        if (t == QAccessible::Name && set && !set->items.name.empty() && widget()->accessibleName().isEmpty())
+        // A drawn area is called what it holds; a dialog keeps its caption.
+        if (t == QAccessible::Name && set && !set->items.name.empty() && !widget()->isWindow() &&
+            widget()->accessibleName().isEmpty())
             return Q(set->items.name);
         return QAccessibleWidget::text(t);
     }
@@ -439,9 +441,11 @@ QtAccessibility::QtAccessibility(QtWindows& windows, QtDialogs& dialogs)
     if (!installed) QAccessible::installFactory(HostFactory);
     installed = true;
     gRole = this;
+    QAccessible::installActivationObserver(this);
 }
 
 QtAccessibility::~QtAccessibility() {
+    QAccessible::removeActivationObserver(this);
     guard_.reset();
     std::vector<WindowId> ids;
     for (const auto& [key, slot] : texts_) ids.push_back(key.first);
@@ -456,6 +460,13 @@ void QtAccessibility::MarkHost(QWidget* widget, WindowId id) {
 
 void QtAccessibility::MarkReadingOrder(QWidget* widget) {
     if (widget) widget->setProperty(kReadingOrderProperty, true);
+}
+
+void QtAccessibility::accessibilityActiveChanged(bool active) {
+    // From the loop: the change may come while the program is in the middle of a paint.
+    if (active && republish_)
+        QMetaObject::invokeMethod(guard_.get(), [this] { if (republish_ && Active()) republish_(); },
+                                  Qt::QueuedConnection);
 }
 
 bool QtAccessibility::Active() { return listening.value_or(QAccessible::isActive()); }

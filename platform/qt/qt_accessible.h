@@ -16,6 +16,7 @@
 //  [ ] Item levels reach at-spi only in the description: Qt 6.4 hands at-spi no attributes.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,7 +34,7 @@ namespace vaelo::platform::qt {
 class QtWindows;
 class QtDialogs;
 
-class QtAccessibility final : public Accessibility {
+class QtAccessibility final : public Accessibility, private QAccessible::ActivationObserver {
   public:
     QtAccessibility(QtWindows& windows, QtDialogs& dialogs);
     ~QtAccessibility() override;
@@ -41,6 +42,7 @@ class QtAccessibility final : public Accessibility {
     QtAccessibility& operator=(const QtAccessibility&) = delete;
 
     bool Active() override;
+    void SetRepublish(std::function<void()> republish) override { republish_ = std::move(republish); }
     // Whether a tool listens, said by a test or a benchmark on a platform without a desktop
     // bridge (offscreen), where Qt's own answer is always no. Unset: Qt's answer.
     std::optional<bool> listening;
@@ -75,10 +77,13 @@ class QtAccessibility final : public Accessibility {
 
   private:
     void Forget(WindowId id);
+    // Qt's accessibility came on (a screen reader started, or the bridge connected late).
+    void accessibilityActiveChanged(bool active) override;
 
     QtWindows& windows_;
     QtDialogs& dialogs_;
-    std::unique_ptr<QObject> guard_;  // ends the connections to hosts when this goes
+    std::unique_ptr<QObject> guard_;
+    std::function<void()> republish_;  // ends the connections to hosts when this goes
     std::map<std::pair<WindowId, int>, TextSlot> texts_;
     std::map<WindowId, ItemSet> items_;
 };

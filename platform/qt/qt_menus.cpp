@@ -110,6 +110,7 @@ std::optional<int> QtMenus::CreateMenuBar(WindowId window, const MenuBarSpec& sp
     } else {
         auto* menuBar = new QMenuBar(bar);
         menuBar->setNativeMenuBar(false);  // the menu lives in the window, never in a desktop panel
+        menuBar->setAccessibleName(QStringLiteral("Menu"));
         // As wide as its titles, on the bar's own face: the menu is the bar's first item.
         menuBar->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         menuBar->setStyleSheet(QStringLiteral("QMenuBar { background: transparent; }"));
@@ -154,6 +155,9 @@ std::optional<int> QtMenus::CreateMenuBar(WindowId window, const MenuBarSpec& sp
     }
     for (QToolButton* button : bar->findChildren<QToolButton*>())
         button->setFocusPolicy(Qt::NoFocus);
+    // The button that shows the buttons a narrow window has no room for.
+    if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("More Buttons"));
 
     bars_[window] = std::move(record);
     windows_.SetMenuBar(window, bar, spec.shellForm);

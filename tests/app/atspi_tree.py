@@ -28,25 +28,53 @@ def say(text):
     print(text, flush=True)
 
 
+def start_display():
+    """A virtual display on a free number (the server picks it); (process, ":N") or None."""
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24",
+                               "-nolisten", "tcp"], pass_fds=(write,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    deadline = time.monotonic() + PATIENCE
+    with os.fdopen(read, "rb") as pipe:
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            chunk = pipe.read(1)
+            if not chunk:
+                break
+            number += chunk
+    if not number.strip().isdigit():
+        server.kill()
+        return None
+    return server, ":" + number.strip().decode()
+
+
 def outer(args):
-    """Runs this script again inside a virtual display and a private session bus."""
-    for tool in ("xvfb-run", "dbus-run-session", "dbus-send"):
+    """Runs this script again on a virtual display, inside a private session bus."""
+    for tool in ("Xvfb", "dbus-run-session", "dbus-send"):
         if not shutil.which(tool):
             say(f"SKIP: {tool} is missing (scripts/deps.sh installs it)")
             return SKIP
     if not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
         say("SKIP: at-spi2-core is missing (scripts/deps.sh installs it)")
         return SKIP
-    env = dict(os.environ, VAELO_ATSPI_INNER="1")
-    for name in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"):
-        env.pop(name, None)
-    command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "dbus-run-session", "--",
-               "/usr/bin/python3", os.path.abspath(__file__)] + args
+    display = start_display()
+    if display is None:
+        say("FAIL: the virtual display does not start")
+        return 1
+    server, name = display
+    env = dict(os.environ, VAELO_ATSPI_INNER="1", DISPLAY=name)
+    for variable in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY"):
+        env.pop(variable, None)
+    command = ["dbus-run-session", "--", "/usr/bin/python3", os.path.abspath(__file__)] + args
     try:
         return subprocess.call(command, env=env, timeout=90)
     except subprocess.TimeoutExpired:
         say("FAIL: the check did not end within 90 s")
         return 1
+    finally:
+        server.terminate()
+        server.wait()
 
 
 def start_bus():
@@ -136,9 +164,27 @@ def inner(vaelo, book_dir, dump):
     return 1 if checks.failed else 0
 
 
+HEARD = []  # (event type, role, name) of the events a screen reader would hear
+
+
+def hear(event):
+    try:
+        HEARD.append((event.type, event.source.getRole(), event.source.name))
+    except Exception:  # a source that went away meanwhile
+        pass
+
+
+def pump():
+    from gi.repository import GLib
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
 def wait_for(what, find):
     deadline = time.monotonic() + PATIENCE
     while True:
+        pump()
         try:
             found = find()
         except Exception:  # an object that went away while it was read: ask again
@@ -202,7 +248,7 @@ def run_checks(pyatspi, checks, book_dir, dump, reader):
             raise SystemExit(f"FAIL: the reader ended early: {reader.stderr.read().decode()}")
         for i in range(desktop.childCount):
             app = desktop.getChildAtIndex(i)
-            if app is not None and app.name == "vaelo":
+            if app is not None and app.name.lower() == "vaelo":
                 return app
         return None
 
@@ -222,9 +268,9 @@ def run_checks(pyatspi, checks, book_dir, dump, reader):
     checks.expect(first in " ".join(text.split()), "page 1's first paragraph, in reading order, is in the pane's text")
     checks.expect(not any(0x200E <= ord(c) <= 0x200F or 0x202A <= ord(c) <= 0x202E or 0x2066 <= ord(c) <= 0x2069
                           for c in text), "no direction marks in the pane's text")
-    line = page.queryText().getTextAtOffset(0, pyatspi.TEXT_BOUNDARY_LINE_START)
-    checks.expect(line.content.strip() != "" and line.endOffset > line.startOffset,
-                  "the pane's text comes by line")
+    line, start, end = page.queryText().getTextAtOffset(0, pyatspi.TEXT_BOUNDARY_LINE_START)
+    checks.expect(line.strip() != "" and start == 0 and end > start and end < len(text),
+                  f"the pane's text comes by line: {line!r}")
 
     toolbar = find(app, pyatspi.ROLE_TOOL_BAR)
     names = [b.name for b in find_all(toolbar, pyatspi.ROLE_PUSH_BUTTON)] if toolbar else []
@@ -238,7 +284,12 @@ def run_checks(pyatspi, checks, book_dir, dump, reader):
         action = button.queryAction()
         return action.doAction(0)
 
-    # Right, as the keyboard sends it to the window that has the focus.
+    # Right, as the keyboard sends it to the window that has the focus; a screen reader hears
+    # the text change and the caret move.
+    for kind in ("object:text-changed", "object:text-caret-moved"):
+        pyatspi.Registry.registerEventListener(hear, kind)
+    pump()
+    HEARD.clear()
     third = first_paragraph(book_dir, 3)
     pyatspi.Registry.generateKeyboardEvent(0xFF53, None, pyatspi.KEY_SYM)
     turned = wait_for("page 3", lambda: third in " ".join(text_of(page).split()))
@@ -247,6 +298,11 @@ def run_checks(pyatspi, checks, book_dir, dump, reader):
         press("Next Article")
         turned = wait_for("page 3", lambda: third in " ".join(text_of(page).split()))
     checks.expect(bool(turned), "after Right the pane's text holds page 3's first paragraph")
+    heard = wait_for("the events", lambda: {e for e, role, name in HEARD
+                                            if role == pyatspi.ROLE_DOCUMENT_FRAME and name == "Page"}
+                     >= {"object:text-changed:insert", "object:text-caret-moved"})
+    checks.expect(bool(heard), "the page turn is told: text changed, caret moved "
+                  f"{sorted({e for e, _, n in HEARD if n == 'Page'})}")
 
     # Choose Section: a tree of titled entries, the current article's marked.
     titles = index_titles(book_dir)
@@ -257,7 +313,9 @@ def run_checks(pyatspi, checks, book_dir, dump, reader):
         if dump:
             say("--- Choose Section")
             dump_tree(dialog, 30)
-        items = wait_for("its items", lambda: find_all(tree, pyatspi.ROLE_TREE_ITEM))
+        # Qt hands at-spi a tree's items as table cells, the role Orca reads tree items by.
+        items = wait_for("its items", lambda: find_all(tree, pyatspi.ROLE_TREE_ITEM) +
+                         find_all(tree, pyatspi.ROLE_TABLE_CELL))
         names = [i.name for i in items or []]
         checks.expect(titles[1] in names and titles[3] in names, "its items carry the titles, in reading order")
         current = [i.name for i in items or [] if i.getState().contains(pyatspi.STATE_SELECTED)]
@@ -271,9 +329,11 @@ def run_checks(pyatspi, checks, book_dir, dump, reader):
 
     # Search: the field takes text in reading order, and the keys are buttons.
     press("Search")
-    dialog = wait_for("Search", lambda: find(app, pyatspi.ROLE_DIALOG))
-    field = dialog and wait_for("its field", lambda: find(dialog, pyatspi.ROLE_TEXT, "Search"))
-    if checks.expect(field is not None, "the search dialog has an editable text named Search"):
+    field = wait_for("the search field", lambda: find(app, pyatspi.ROLE_TEXT, "Search"))
+    dialog = field.parent if field is not None else None
+    if not checks.expect(field is not None, "the search dialog has an editable text named Search"):
+        dump_tree(app, 30)
+    else:
         if dump:
             say("--- Search")
             dump_tree(dialog, 45)
@@ -289,6 +349,37 @@ def run_checks(pyatspi, checks, book_dir, dump, reader):
             alef.queryAction().doAction(0)
             checks.expect(wait_for("the key's letter", lambda: "א" in text_of(field)),
                           f"a key pressed through at-spi types its letter: {text_of(field)!r}")
+        cancel = find(dialog, pyatspi.ROLE_PUSH_BUTTON, "Cancel")
+        if cancel:
+            cancel.queryAction().doAction(0)
+        pyatspi.Registry.generateKeyboardEvent(0xFF1B, None, pyatspi.KEY_SYM)  # Escape
+        wait_for("Search to close", lambda: find(app, pyatspi.ROLE_TEXT, "Search") is None)
+    if dump:
+        dump_font_dialog(pyatspi, app, toolbar)
+
+
+def dump_font_dialog(pyatspi, app, toolbar):
+    """Choose Font's tree, for a person to read (--dump)."""
+    button = next((b for b in find_all(toolbar, pyatspi.ROLE_PUSH_BUTTON) if b.name == "Font"), None)
+    if button is None:
+        return
+    button.queryAction().doAction(0)
+    dialog = wait_for("Choose Font", lambda: find(app, pyatspi.ROLE_DIALOG, "Choose Font"))
+    if dialog is None:
+        return
+    wait_for("its sample", lambda: find(dialog, pyatspi.ROLE_TEXT, "Sample"))
+    say("--- Choose Font")
+    for node, depth in walk(dialog):
+        if node.getRole() in (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_SCROLL_BAR) or depth > 3:
+            continue
+        line = "  " * depth + f"[{node.getRoleName()}] {node.name!r}"
+        if "Text" in pyatspi.utils.listInterfaces(node):
+            line += f" text: {text_of(node)!r}"
+        say(line)
+    cancel = find(dialog, pyatspi.ROLE_PUSH_BUTTON, "Cancel")
+    if cancel:
+        cancel.queryAction().doAction(0)
+    wait_for("Choose Font to close", lambda: find(app, pyatspi.ROLE_DIALOG, "Choose Font") is None)
 
 
 def main():
