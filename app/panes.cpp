@@ -222,7 +222,10 @@ void RequestRepaint(platform::WindowId window, unsigned bits) {
     UpdateScrollBars();
 }
 
-void UpdateScrollBar(platform::WindowId bar) {
+namespace {
+
+// The bar shows the active view's range and place.
+void ShowPlace(platform::WindowId bar) {
     ReaderState& s = Reader();
     if ((s.flags & flags::kScrollBarsLive) == 0 || bar == platform::kNoWindow) return;
     view::TextView* v = s.activeView ? s.activeView : s.mainView.get();
@@ -230,20 +233,28 @@ void UpdateScrollBar(platform::WindowId bar) {
     auto* windows = platform::Current().windows;
     windows->SetScrollRange(bar, 0, v->maxTopRow, true);
     windows->SetScrollPosition(bar, v->topRow, true);
+}
+
+}  // namespace
+
+void UpdateScrollBar(platform::WindowId bar) {
+    ShowPlace(bar);
     // Every scroll ends here, also one that painted on the view alone (a tap).
-    PublishPanes(s.mainWindow);
+    PublishPanes(Reader().mainWindow);
 }
 
 void UpdateScrollBars() {
     ReaderState& s = Reader();
     view::TextView* remembered = s.activeView;
     s.activeView = s.mainView.get();
-    UpdateScrollBar(s.mainScrollBar);
+    ShowPlace(s.mainScrollBar);
     if (s.bottomView) {
         s.activeView = s.bottomView.get();
-        UpdateScrollBar(s.bottomScrollBar);
+        ShowPlace(s.bottomScrollBar);
     }
     s.activeView = remembered;
+    // Told once the pane the keys act on is the active one again.
+    PublishPanes(s.mainWindow);
 }
 
 int LoadCommentary(platform::WindowId window) {

@@ -420,6 +420,21 @@ class ReadingOrderEdit final : public QAccessibleWidget,
     }
 };
 
+// When a window with published text gets the focus, the region the keys act on has it: a
+// screen reader is told so and reads it, not the bare window.
+class FocusWatcher final : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn && gRole && QAccessible::isActive())
+            for (QAccessibleInterface* extra : gRole->ExtraChildren(qobject_cast<QWidget*>(watched)))
+                if (extra->role() == QAccessible::Document && extra->state().focused) Tell(extra, QAccessible::Focus);
+        return false;
+    }
+};
+
 QAccessibleInterface* HostFactory(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!gRole || !widget) return nullptr;
@@ -514,6 +529,8 @@ void QtAccessibility::PublishText(WindowId window, int slot, const AccessibleTex
         s.host = host;
         s.id = QAccessible::registerAccessibleInterface(new PaneInterface(window, slot));
         QObject::connect(host, &QObject::destroyed, guard_.get(), [this, window] { Forget(window); });
+        if (!host->findChild<FocusWatcher*>(QString(), Qt::FindDirectChildrenOnly))
+            host->installEventFilter(new FocusWatcher(host));
         Tell(QAccessible::accessibleInterface(s.id), QAccessible::ObjectCreated);
     }
     QAccessibleInterface* iface = QAccessible::accessibleInterface(s.id);

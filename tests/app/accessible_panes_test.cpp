@@ -73,6 +73,9 @@ TEST_F(AccessiblePanesTest, PagesTurnAndScrollInReadingOrder) {
     Key(platform::key::kRight);
     EXPECT_EQ(Pane(kMain)->text, ArticleReading(RightToLeftArticle(DemoArticle(3, 40))));
     EXPECT_EQ(Pane(kMain)->readingPosition, 0);
+    // The turn goes through both scroll bars; the pane the keys act on stays the one with focus.
+    EXPECT_TRUE(Pane(kMain)->active);
+    EXPECT_FALSE(Pane(kBottom)->active);
 
     // A scroll keeps the text and moves the caret to the first character of the new top line.
     Key(platform::key::kPageDown);
