@@ -14,7 +14,10 @@ constexpr CommandRow kRows[] = {
     {kFont, "Font", {"Ctrl+F"}, "Font (Ctrl+F)"},
     {kReverse, "Reverse", {}, {}},
     {kChooseSection, "Index", {"Ctrl+D"}, "Index (Ctrl+D)"},
-    {kBookmark, "Bookmark", {}, {}},
+    {kBookmark, "Bookmark", {"Ctrl+B"}, {}},
+    {kGoToPage, "Go to Page", {"Ctrl+G"}, {}},
+    {kBack, "Back", {"Alt+Left", "Back"}, {}},
+    {kForward, "Forward", {"Alt+Right", "Forward"}, {}},
     {kPreviousArticle, "Previous Article", {"Left"}, "Previous Article (Left)"},
     {kNextArticle, "Next Article", {"Right"}, "Next Article (Right)"},
     {kSearch, "Search", {"Alt+F3"}, "Search (Alt+F3)"},
@@ -23,6 +26,11 @@ constexpr CommandRow kRows[] = {
     {kCopy, "Copy", {"Ctrl+C"}, {}},
     {kAppend, "Append to ClipBoard", {"Ctrl+E"}, {}},
     {kExit, "Exit", {"Ctrl+Q"}, {}},
+    {kStatusLine, "Status Line", {}, {}},
+    {kFullScreen, "Full Screen", {"F11"}, {}},
+    {kLargerText, "Larger Text", {"Ctrl++"}, {}},
+    {kSmallerText, "Smaller Text", {"Ctrl+-"}, {}},
+    {kChosenTextSize, "Chosen Text Size", {"Ctrl+0"}, {}},
     {kProportionQuarter, "1/4 Screen", {}, {}},
     {kProportionThird, "1/3 Screen", {}, {}},
     {kProportionHalf, "1/2 Screen", {}, {}},
@@ -31,9 +39,6 @@ constexpr CommandRow kRows[] = {
     {kProportionNone, "None", {}, {}},
     // Neither in the menu nor on a button.
     {kChooseSectionHidden, "Index", {}, {}},
-    // Plus is also the '=' key, and the keypad's plus: the platform gives all three one code.
-    {kLargerText, "Larger Text", {"Ctrl++"}, {}},
-    {kSmallerText, "Smaller Text", {"Ctrl+-"}, {}},
 };
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "app/search_commands.h"
 #include "app/table_of_contents.h"
 #include "app/settings.h"
+#include "app/go_to_page.h"
+#include "app/wayfinding.h"
 #include "clipboard/copy_command.h"
 #include "app/font_choice.h"
 #include "dialogs/about_dialog.h"
@@ -76,6 +78,11 @@ constexpr CommandRoute kRoutes[] = {
      [](platform::WindowId w, unsigned) { return StepTextSize(w, 1), 0; }},
     {command::kSmallerText, command::kSmallerText,
      [](platform::WindowId w, unsigned) { return StepTextSize(w, -1), 0; }},
+    {command::kBack, command::kForward, BackCommand},
+    {command::kGoToPage, command::kGoToPage, GoToPageCommand},
+    {command::kStatusLine, command::kStatusLine, StatusLineCommand},
+    {command::kFullScreen, command::kFullScreen, FullScreenCommand},
+    {command::kChosenTextSize, command::kChosenTextSize, ChosenTextSizeCommand},
     {command::kExit, command::kExit,
      [](platform::WindowId w, unsigned) { return platform::Current().windows->Destroy(w), 0; }},
 };

@@ -46,15 +46,23 @@ constexpr unsigned kProportionLast = 434;
 // The drop-down buttons of the shell form of the menu bar.
 constexpr unsigned kMenuGo = 40001;
 constexpr unsigned kMenuGelmo = 40003;
+constexpr unsigned kMenuView = 40002;
 
 constexpr unsigned kAbout = 40004;
 constexpr unsigned kExit = 40005;
 constexpr unsigned kFont = 40006;
 constexpr unsigned kCopy = 40007;
 constexpr unsigned kAppend = 40009;
-// Keys only: no menu item.
 constexpr unsigned kLargerText = 40010;
 constexpr unsigned kSmallerText = 40011;
+// Finding the way: back and forward through the places jumped from, a page by its number or
+// title, the status line, full screen and the chosen text size again.
+constexpr unsigned kBack = 40020;
+constexpr unsigned kForward = 40021;
+constexpr unsigned kGoToPage = 40022;
+constexpr unsigned kStatusLine = 40023;
+constexpr unsigned kFullScreen = 40024;
+constexpr unsigned kChosenTextSize = 40025;
 }  // namespace command
 
 // One command as the user meets it. Keys are portable texts ("Ctrl+D", "Alt+F3", "Ctrl++");

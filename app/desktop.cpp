@@ -8,6 +8,7 @@
 #include "app/panes.h"
 #include "app/reader_state.h"
 #include "app/settings.h"
+#include "app/wayfinding.h"
 #include "app/startup.h"
 #include "content/document.h"
 #include "content/letter_code.h"
@@ -88,8 +89,10 @@ bool StepTextSize(platform::WindowId window, int steps) {
     const std::int32_t next = SteppedTextSize(s.fontSpec.fontSize, steps);
     const std::int32_t now = s.fontSpec.fontSize == 0 ? kDefaultTextSize : s.fontSpec.fontSize;
     if (next == now) return false;
+    KeepSizeBeforeFirstStep();
     s.fontSpec.fontSize = next;
     ApplyFontSpec(window);
+    NoticeTextSize();
     return true;
 }
 
@@ -199,8 +202,6 @@ PlaceKeeper::~PlaceKeeper() {
     if (kept) UpdateScrollBars();
 }
 
-namespace {
-
 std::optional<std::int32_t> ReadDesktopNumber(const char* name) {
     auto* store = platform::Current().settings;
     if (!store) return std::nullopt;
@@ -213,8 +214,6 @@ void WriteDesktopNumber(const char* name, std::int32_t n) {
     if (auto* store = platform::Current().settings)
         store->Write(kDesktopKey, name, platform::SettingValue::Number(static_cast<std::uint32_t>(n)));
 }
-
-}  // namespace
 
 Size StoredClientSize() {
     const auto width = ReadDesktopNumber("ClientWidth"), height = ReadDesktopNumber("ClientHeight");
@@ -286,28 +285,8 @@ void DrawActiveMark() {
 
 std::u16string PageCaption() {
     const std::u16string program(kWindowTitle, kWindowTitle + std::char_traits<char>::length(kWindowTitle));
-    const ReaderState& s = Reader();
-    if (!s.mainView || !s.mainView->document) return program;
-    const content::Document& doc = s.mainView->document;
-    const content::TitleRecords titles = content::FindTitleRecords(doc.data(), doc.length);
-    const auto& first = titles.first ? titles.first : titles.second;
-    if (!first || first->textLength == 0) return program;
-    // The caption is laid out by the desktop, which reorders right-to-left text itself: the
-    // title goes in reading order, in Unicode letters whatever the font's letter base. The
-    // stored text is in display order, so it is turned around (brackets mirrored) and its
-    // numbers and Latin words turned back, as a copy to the clipboard does.
-    platform::HeapArray<char16_t> owned;
-    const std::uint8_t* stored = doc.data() + first->textOffset;
-    const char16_t* text = content::ConvertLetterCode(stored, nullptr, first->textLength,
-                                                      content::LetterOptions{content::kBaseUnicode, true}, &owned);
-    if (!text) return program;
-    std::u16string title(text);
-    if (title.size() == first->textLength)
-        content::RestoreLeftToRightRuns(stored, title.data(), static_cast<int>(title.size()));
-    while (!title.empty() && title.back() == u' ') title.pop_back();
-    while (!title.empty() && title.front() == u' ') title.erase(0, 1);
-    if (title.empty()) return program;
-    return title + u" - " + program;
+    const std::u16string title = PageTitle();
+    return title.empty() ? program : title + u" - " + program;
 }
 
 void UpdateTitle(platform::WindowId window) {

@@ -15,6 +15,10 @@ namespace vaelo {
 // The key of the desktop's own values in the settings file, beside the program's values.
 inline constexpr const char* kDesktopKey = "Software\\Tarvenco\\Vaelo\\Desktop";
 
+// A number under the desktop key; nullopt when missing or not a number.
+std::optional<std::int32_t> ReadDesktopNumber(const char* name);
+void WriteDesktopNumber(const char* name, std::int32_t n);
+
 // Text sizes the plus and minus steps move between, in pixels.
 constexpr int kSmallestTextSize = 8;
 constexpr int kLargestTextSize = 96;

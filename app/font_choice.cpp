@@ -3,6 +3,7 @@
 #include "app/desktop.h"
 #include "app/panes.h"
 #include "app/reader_state.h"
+#include "app/wayfinding.h"
 #include "dialogs/font_dialog.h"
 #include "view/text_view.h"
 
@@ -21,13 +22,17 @@ void ApplyFontSpec(platform::WindowId window) {
 }
 
 int ChooseFont(platform::WindowId window, unsigned) {
-    if (FontDialog(window, Reader().fontSpec) == 1) ApplyFontSpec(window);
+    if (FontDialog(window, Reader().fontSpec) == 1) {
+        KeepChosenTextSize();
+        ApplyFontSpec(window);
+    }
     return 0;
 }
 
 void FirstStartFontChoice(platform::WindowId window) {
     if (Reader().fontSpec.HasFace()) return;
     FontDialog(window, Reader().fontSpec);
+    KeepChosenTextSize();
     ApplyFontSpec(window);
 }
 

@@ -14,7 +14,7 @@ std::optional<unsigned> CodeOf(std::string_view name) {
         {"PgUp", key::kPageUp}, {"PgDown", key::kPageDown}, {"Home", key::kHome},   {"End", key::kEnd},
         {"Enter", key::kEnter}, {"Esc", 27},              {"Space", 32},            {"Tab", 9},
         {"Backspace", 8},       {"Ins", 45},              {"Del", 46},              {"+", key::kPlus},
-        {"-", key::kMinus},
+        {"-", key::kMinus},     {"Back", key::kBack},     {"Forward", key::kForward},
     };
     for (const auto& [text, code] : kNamed)
         if (name == text) return code;

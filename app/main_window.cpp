@@ -6,11 +6,13 @@
 #include "app/accessible_panes.h"
 #include "app/commands.h"
 #include "app/desktop.h"
+#include "app/divider.h"
 #include "app/menu_bar.h"
 #include "app/panes.h"
 #include "app/settings.h"
 #include "app/reader_state.h"
 #include "app/search_commands.h"
+#include "app/wayfinding.h"
 #include "bookmarks/bookmark_list.h"
 #include "content/article_store.h"
 #include "platform/platform.h"
@@ -117,10 +119,12 @@ std::intptr_t MainWindowProc(platform::WindowId window, unsigned message, std::u
         case platform::msg::kCreate:
             s.mainWindow = window;
             CreateMenuBar(window);
+            CreateStatusLine(window);  // before the panes: they take the room above it
             CreatePanes(window);
             ListenForTools();
             SetReverseCheck(window, true);
             RefreshBookmarkCheck(window, true);
+            RefreshViewChecks(window);
             return 0;
         case platform::msg::kDestroy:
             WithdrawPanes(window);
@@ -162,8 +166,15 @@ std::intptr_t MainWindowProc(platform::WindowId window, unsigned message, std::u
             return result;
         }
         case platform::msg::kPenDown:
+            if (DividerPress(window, platform::PointX(extra), platform::PointY(extra))) return 0;
             OnTap(window, extra);
             DrawActiveMark();
+            return 0;
+        case platform::msg::kPenMove:
+            DividerMove(window, value, platform::PointX(extra), platform::PointY(extra));
+            return 0;
+        case platform::msg::kPenUp:
+            DividerRelease(window, platform::PointX(extra), platform::PointY(extra));
             return 0;
         case platform::msg::kMouseWheel:
             OnWheel(window, value, extra);
@@ -197,7 +208,9 @@ int SwitchArticle(platform::WindowId window, std::uint32_t article) {
     if (s.shutDownDone) return 0;
     RequestRepaint(window, RepaintAll);
     RefreshBookmarkCheck(window, true);
-    SaveReaderState();  // written at each article change, in case the end comes unannounced
+    // Written at each article change, in case the end comes unannounced; once the new page is
+    // on the screen, which the writing would only hold up.
+    SaveReaderStateSoon();
     UpdateTitle(window);
     return 0;
 }

@@ -13,7 +13,7 @@ void CreateMenuBar(platform::WindowId window) {
     platform::MenuBarSpec spec;
     spec.shellForm = s.options.usesShellMenuBar != 0;
     spec.menuId = 102;
-    if (spec.shellForm) spec.dropDowns = {{command::kMenuGo, 302}, {command::kMenuGelmo, 304}};
+    if (spec.shellForm) spec.dropDowns = {{command::kMenuGo, 302}, {command::kMenuGelmo, 304}, {command::kMenuView, 305}};
     spec.bitmapId = 114;
     spec.imageCount = 6;
     spec.buttons = {{0, command::kPreviousArticle, {}}, {1, command::kChooseSection, {}},

@@ -1,10 +1,13 @@
 #include "app/panes.h"
 
+#include <algorithm>
+
 #include "app/accessible_panes.h"
 #include "app/article_loading.h"
 #include "app/commands.h"
 #include "app/desktop.h"
 #include "app/reader_state.h"
+#include "app/wayfinding.h"
 #include "content/article_store.h"
 #include "platform/modal.h"
 #include "platform/platform.h"
@@ -95,7 +98,10 @@ bool IsProportionCode(std::uint32_t code) {
 }
 
 int BottomHeight(int height) {
-    const std::uint32_t code = Reader().commentaryProportion;
+    const ReaderState& s = Reader();
+    const std::uint32_t code = s.commentaryProportion;
+    // A height dragged with the mouse holds until a proportion is chosen again.
+    if (code != 1 && s.way.commentaryPermille != 0) return height * s.way.commentaryPermille / 1000;
     const int numerator = static_cast<int>(code / 10 % 10);
     const int denominator = static_cast<int>(code % 10);
     // Only the menu's codes reach here (the start-up replaces any other), but a zero
@@ -106,14 +112,42 @@ int BottomHeight(int height) {
 
 void SetProportion(platform::WindowId window, std::uint32_t code) {
     ReaderState& s = Reader();
-    if (code == s.commentaryProportion) return;
-    if (s.commentaryProportion != 1) s.lastShownProportion = s.commentaryProportion;
+    if (code == s.commentaryProportion && s.way.commentaryPermille == 0) return;
+    if (s.commentaryProportion != 1) {
+        s.lastShownProportion = s.commentaryProportion;
+        s.way.lastShownPermille = s.way.commentaryPermille;
+    }
     s.commentaryProportion = code;
+    s.way.commentaryPermille = 0;
     LayoutPanes(window, ReLayoutMarker);
     RequestRepaint(window, RepaintAfterSplit);
-    if (s.hasMenuBar)
-        platform::Current().menus->CheckRadio(window, command::kProportionFirst, command::kProportionLast,
-                                              command::kProportionBase + code);
+    CheckProportionMark(window);
+}
+
+void ShowBottomPaneAgain(platform::WindowId window) {
+    ReaderState& s = Reader();
+    if (s.commentaryProportion != 1) return;
+    const int permille = s.way.lastShownPermille;
+    SetProportion(window, s.lastShownProportion);
+    if (permille != 0) SetCommentaryPermille(window, permille);
+}
+
+void SetCommentaryPermille(platform::WindowId window, int permille) {
+    ReaderState& s = Reader();
+    permille = std::clamp(permille, kSmallestPermille, kLargestPermille);
+    if (s.commentaryProportion == 1 || permille == s.way.commentaryPermille) return;
+    s.way.commentaryPermille = permille;
+    LayoutPanes(window, ReLayoutMarker);
+    RequestRepaint(window, RepaintAfterSplit);
+    CheckProportionMark(window);
+}
+
+void CheckProportionMark(platform::WindowId window) {
+    const ReaderState& s = Reader();
+    if (!s.hasMenuBar) return;
+    // A dragged height is none of the menu's proportions: no item is marked then.
+    const unsigned marked = s.way.commentaryPermille != 0 ? 0 : command::kProportionBase + s.commentaryProportion;
+    platform::Current().menus->CheckRadio(window, command::kProportionFirst, command::kProportionLast, marked);
 }
 
 int CreatePanes(platform::WindowId window) {
@@ -135,9 +169,8 @@ int CreatePanes(platform::WindowId window) {
     }
     s.bottomRect.left = pane.left;
     s.bottomRect.right = pane.right;
-    if (p.menus && s.hasMenuBar)
-        p.menus->CheckRadio(window, command::kProportionFirst, command::kProportionLast,
-                            command::kProportionBase + s.commentaryProportion);
+    pane.bottom -= StatusLineHeight();
+    CheckProportionMark(window);
     s.bottomView = view::CreateTextView(s.surface, &s.bottomRect, s.fontSpec, 100, ReaderLetters(), &s.conversion);
     if (s.bottomView) {
         s.bottomScrollBar = p.windows->CreateScrollBar(window, s.bottomRect.right, s.bottomRect.top);
@@ -176,7 +209,8 @@ void LayoutPanes(platform::WindowId, std::uint32_t size) {
     const int w = width > 2 * g ? width - 2 * g : width;
     const int h = height > 2 * g ? height - 2 * g : height;
     if (!s.mainView) return;
-    const Size main = Split(w, h - s.menuBarHeight);
+    PlaceStatusLine(width, height);
+    const Size main = Split(w, h - s.menuBarHeight - StatusLineHeight());
     view::ResizeTextView(s.mainView.get(), main.cx, main.cy);
     UpdateScrollBars();
 }
@@ -209,7 +243,10 @@ void PaintPanes(platform::Surface* surface, platform::WindowId window, unsigned 
     ReaderState& s = Reader();
     if (!surface) surface = s.surface ? s.surface : platform::Current().windows->GetSurface(window);
     if (!surface) return;
-    if ((bits & RepaintMain) && s.mainView) view::PaintView(s.mainView.get(), (bits & RepaintErase) != 0);
+    if ((bits & RepaintMain) && s.mainView) {
+        view::PaintView(s.mainView.get(), (bits & RepaintErase) != 0);
+        DrawBookmarkMark();
+    }
     if (bits & RepaintBottom) DrawBottomPane(*surface);
     DrawActiveMark();
     PublishPanes(window);
@@ -227,6 +264,7 @@ namespace {
 // The bar shows the active view's range and place.
 void ShowPlace(platform::WindowId bar) {
     ReaderState& s = Reader();
+    UpdateStatusLine();  // the status line follows every move the bars follow
     if ((s.flags & flags::kScrollBarsLive) == 0 || bar == platform::kNoWindow) return;
     view::TextView* v = s.activeView ? s.activeView : s.mainView.get();
     if (!v) return;
@@ -253,6 +291,7 @@ void UpdateScrollBars() {
         ShowPlace(s.bottomScrollBar);
     }
     s.activeView = remembered;
+    UpdateStatusLine();
     // Told once the pane the keys act on is the active one again.
     PublishPanes(s.mainWindow);
 }

@@ -34,6 +34,18 @@ bool IsProportionCode(std::uint32_t code);
 // mark moved. The split left behind, when the bottom pane showed, is kept to show it again.
 void SetProportion(platform::WindowId window, std::uint32_t code);
 
+// The bottom pane at the split it last showed at (a proportion or a dragged height), when it
+// is hidden: a match found in it must be seen.
+void ShowBottomPaneAgain(platform::WindowId window);
+
+// The bottom pane's height dragged with the mouse, in thousandths of both panes' height; it
+// holds until a proportion is chosen, and nothing changes while the bottom pane is hidden.
+constexpr int kSmallestPermille = 80;
+constexpr int kLargestPermille = 920;
+void SetCommentaryPermille(platform::WindowId window, int permille);
+// The menu's mark on the proportion in force, on none for a dragged height.
+void CheckProportionMark(platform::WindowId window);
+
 // 0, or 1 when the main view cannot be made.
 int CreatePanes(platform::WindowId window);
 void LayoutPanes(platform::WindowId window, std::uint32_t size);

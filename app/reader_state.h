@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "app/place_history.h"
 #include "bookmarks/bookmark_list.h"
 #include "content/letter_code.h"
 #include "platform/resources.h"
@@ -96,6 +99,28 @@ struct ReaderState {
     // The panes' size when the rows were stored (0 × 0: not known).
     Size storedClientSize;
 
+    // What the desktop adds to find one's way and to read for long: the status line, full
+    // screen, the size chosen in the font dialog, a pane height dragged with the mouse, and
+    // the places jumped from.
+    struct Wayfinding {
+        platform::WindowId statusLine = platform::kNoWindow;
+        bool statusLineShown = true;
+        bool sizeNotice = false;  // the status line names the text size until the next move
+        bool fullScreen = false;
+        std::int32_t chosenFontSize = 0;  // 0: the platform's default, as FontSize
+        bool hasChosenFontSize = false;
+        // The bottom pane's height as last dragged, in thousandths of both panes' height;
+        // 0: the proportion's. The height it had when last hidden, to show it again.
+        int commentaryPermille = 0;
+        int lastShownPermille = 0;
+        bool dragging = false;  // the divider is held
+        bool overDivider = false;  // the pointer shows the splitter
+        int dragGrab = 0;       // pixels from the divider's top to where it was grabbed
+        std::vector<std::u16string> shownFields;  // what the status line shows now
+    } way;
+    PlaceHistory history;
+
+    bool saveQueued = false;  // SaveReaderStateSoon's task waits
     bool shutDownDone = false;
     bool quitRequested = false;
     int exitCode = 0;

@@ -8,6 +8,7 @@
 #include "app/panes.h"
 #include "app/reader_state.h"
 #include "app/settings.h"
+#include "app/wayfinding.h"
 #include "platform/message_box.h"
 #include "platform/modal.h"
 #include "search/book_search.h"
@@ -27,6 +28,7 @@ void ShowMatch(int startArticle, search::BookMatch& match) {
     const int a = match.article;
     const int start = startArticle;
     const std::uint16_t pageBefore = s.currentArticle;
+    RememberPlaceBeforeJump();  // Back returns to where the search started from
     if (a != start) SetCurrentArticle(static_cast<std::uint16_t>(a));
     if (a % 2 == 1) {
         s.activeView = s.mainView.get();
@@ -45,7 +47,7 @@ void ShowMatch(int startArticle, search::BookMatch& match) {
     if (!v) return;
     // A match in the hidden bottom pane brings it back at the split it last had, laid out
     // at that size before the match is scrolled to its top.
-    if (v == s.bottomView.get() && s.commentaryProportion == 1) SetProportion(window, s.lastShownProportion);
+    if (v == s.bottomView.get() && s.commentaryProportion == 1) ShowBottomPaneAgain(window);
     if (a != start) view::LayoutDocument(v, std::move(match.document), true);
     view::ScrollToOffset(v, match.last);
     RequestRepaint(window, RepaintAll);

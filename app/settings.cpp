@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/reader_state.h"
+#include "app/wayfinding.h"
 #include "app/bookmark_store.h"
 #include "app/desktop.h"
 #include "platform/modal.h"
@@ -153,6 +154,7 @@ void LoadSettings() {
     s.commentaryLastRow =
         static_cast<std::uint16_t>(ReadNumber(kProgramKey, "BottomSectionLastPosition", 0));
     s.storedClientSize = StoredClientSize();
+    LoadWayfinding();
     LoadBookmarks(s.bookmarks);
     s.settingsLoaded = !s.shutDownDone;
 }
@@ -179,6 +181,7 @@ void WriteReaderState(bool toDisk) {
     if (store) store->Hold(toDisk);
     SaveWindowPlacement(s.mainWindow);  // while the window still stands
     SaveClientSize();                   // the layout the rows below are counted in
+    SaveWayfinding();
     if (s.searchString[0] != 0) {
         s.searchString[kSearchStringSize - 1] = 0;  // the write reads up to a zero byte
         WriteByteString("SearchString", s.searchString);
@@ -204,6 +207,19 @@ void WriteReaderState(bool toDisk) {
 void SaveReaderState() {
     const ReaderState& s = Reader();
     if (s.settingsLoaded && !s.shutDownDone) WriteReaderState(false);
+}
+
+void SaveReaderStateSoon() {
+    ReaderState& s = Reader();
+    if (s.saveQueued) return;
+    s.saveQueued = true;
+    platform::Current().windows->RunSoon([] {
+        // A reader that ended meanwhile saved at its end; a new state (tests) has nothing to save.
+        ReaderState& now = Reader();
+        if (!now.saveQueued) return;
+        now.saveQueued = false;
+        SaveReaderState();
+    });
 }
 
 void ShutDown() {

@@ -44,6 +44,8 @@ void ShutDown();
 // replaced whole as always, and the end of the run flushes it. Does nothing before the
 // settings are fully read or after ShutDown.
 void SaveReaderState();
+// The same, once what was drawn is on the screen: a page turn shows first and saves after.
+void SaveReaderStateSoon();
 // The allocation that ends the program in order when memory runs out: on failure it says so,
 // runs ShutDown and returns nothing.
 platform::HeapBytes AllocOrAbort(std::size_t size);

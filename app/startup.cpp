@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/panes.h"
 #include "app/settings.h"
+#include "app/wayfinding.h"
 #include "app/reader_state.h"
 #include "content/article_store.h"
 #include "platform/modal.h"
@@ -52,6 +53,7 @@ platform::WindowId InitInstance() {
     RestoreWindowPlacement(window);
     UpdateTitle(window);
     if (Reader().options.fullScreen) p.windows->SetFullScreen(window, true);
+    else RestoreFullScreen(window);
     p.windows->Show(window);
     FirstStartFontChoice(window);
     return window;

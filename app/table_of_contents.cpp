@@ -5,6 +5,8 @@
 #include "app/article_loading.h"
 #include "app/main_window.h"
 #include "app/reader_state.h"
+#include "app/panes.h"
+#include "app/wayfinding.h"
 #include "bookmarks/bookmark_group.h"
 #include "bookmarks/bookmark_toggle.h"
 #include "content/article_store.h"
@@ -30,7 +32,10 @@ int ChooseSectionCommand(platform::WindowId window, unsigned) {
     request.letters = [] { return Reader().LetterOptions(); };
     const std::uint16_t chosen = index::RunChooseSection(window, request);
     // OK gives back the current article and Cancel 0: neither changes anything.
-    if (chosen != 0 && chosen != s.currentArticle) SwitchArticle(window, chosen);
+    if (chosen != 0 && chosen != s.currentArticle) {
+        RememberPlaceBeforeJump();
+        SwitchArticle(window, chosen);
+    }
     return 0;
 }
 
@@ -42,6 +47,7 @@ int BookmarkCommand(platform::WindowId window, unsigned) {
     if (const auto question = ToggleBookmark(s.bookmarks, article, present))
         ToggleBookmark(s.bookmarks, article, present, platform::ShowMessage(window, *question));
     RefreshBookmarkCheck(window, true);
+    RequestRepaint(window, RepaintMainErased);  // the mark beside the title comes or goes
     return 0;
 }
 

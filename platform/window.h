@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -34,8 +36,15 @@ constexpr unsigned kChar = 258;       // to a dialog: a character typed into an 
 constexpr unsigned kInitDialog = 272; // extra: the dialog's parameter
 constexpr unsigned kCommand = 273;    // value: command id in the low 16 bits
 constexpr unsigned kVScroll = 277;    // value: code | thumb << 16; extra: the scroll bar
-constexpr unsigned kPenDown = 513;    // extra: x in the low 16 bits, y in the high 16 (to a
-                                      // dialog: a press outside its buttons and edits)
+// The pointer. kPenDown: the left button went down; value: the click count (1, 2 for a double
+// click, 3 for a triple one) in the low 8 bits | the modifier bits (kKeyShift, ...); extra: x
+// in the low 16 bits, y in the high 16, each signed (PointX, PointY). To a dialog: a press
+// outside its buttons and edits. kPenMove: the pointer moved over the window, or anywhere
+// while a press that began in it lasts; value: kPenButtonHeld while the left button is down |
+// the modifier bits. kPenUp: the left button came up; extra: the point.
+constexpr unsigned kPenMove = 512;
+constexpr unsigned kPenDown = 513;
+constexpr unsigned kPenUp = 514;
 // The mouse wheel or a touchpad: value: kWheelControl when Ctrl is held, the turn in the high
 // 16 bits (signed; 120 a notch, away from the user positive; a touchpad sends small steps);
 // extra: the pointer in client coordinates, packed as for kPenDown.
@@ -50,6 +59,10 @@ constexpr std::uintptr_t kKeyControl = 0x10000;
 constexpr std::uintptr_t kKeyShift = 0x20000;
 constexpr std::uintptr_t kKeyAlt = 0x40000;
 constexpr std::uintptr_t kKeyCodeMask = 0xFFFF;
+// In the value of kPenMove: the left button is held (a drag).
+constexpr std::uintptr_t kPenButtonHeld = 0x1;
+// The click count of a kPenDown value.
+constexpr int ClickCount(std::uintptr_t value) { return static_cast<int>(value & 0xFF); }
 
 namespace key {
 constexpr unsigned kEnter = 13;
@@ -62,6 +75,10 @@ constexpr unsigned kUp = 38;
 constexpr unsigned kRight = 39;
 constexpr unsigned kDown = 40;
 constexpr unsigned kF1 = 112;     // F1..F24 are 112..135
+constexpr unsigned kF11 = 122;
+// The keyboard's and the mouse's back and forward buttons.
+constexpr unsigned kBack = 166;
+constexpr unsigned kForward = 167;
 constexpr unsigned kPlus = 187;   // '+' or '=' on the main keys, or + on the keypad
 constexpr unsigned kMinus = 189;  // '-' on the main keys or the keypad
 }  // namespace key
@@ -93,6 +110,16 @@ constexpr std::intptr_t PackPoint(int x, int y) {
     return static_cast<std::intptr_t>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) |
                                       static_cast<std::uint32_t>(x & 0xFFFF));
 }
+// The coordinates of a packed point, signed: a drag that leaves the window goes below 0.
+constexpr int PointX(std::intptr_t point) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(point & 0xFFFF));
+}
+constexpr int PointY(std::intptr_t point) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>((static_cast<std::uintptr_t>(point) >> 16) & 0xFFFF));
+}
+
+// The pointer's shape over a window.
+enum class Pointer { kArrow, kText, kSplitVertical };
 
 struct WindowClass {
     std::string name;
@@ -158,6 +185,26 @@ public:
     // Puts a window that is not shown yet where a placement says, as far as the screen and
     // the desktop allow (an area off every screen is moved onto one, and shrunk to fit).
     virtual void SetPlacement(WindowId, const WindowPlacement&) {}
+
+    // The pointer's shape while it is over the window's client area.
+    virtual void SetPointer(WindowId, Pointer) {}
+
+    // A status line: a child of a top-level window along its bottom edge, placed with Move,
+    // showing fields of text side by side (each read on its own, so a Hebrew title and a
+    // Latin "page 3 of 130" never reorder each other). kNoWindow where the backend has none.
+    virtual WindowId CreateStatusLine(WindowId) { return kNoWindow; }
+    virtual void SetStatusFields(WindowId, const std::vector<std::u16string>&) {}
+    // Its height in pixels, as the desktop draws it; 0 without one.
+    virtual int StatusLineHeight() { return 0; }
+    // Shows or hides a child window (a status line, a scroll bar).
+    virtual void SetVisible(WindowId, bool) {}
+    // Whether a top-level window covers the screen now.
+    virtual bool IsFullScreen(WindowId) { return false; }
+
+    // Runs a task once the messages waiting now are handled, the drawing that shows what the
+    // program drew among them: work that can wait for the picture. At once where there is no
+    // loop to wait for.
+    virtual void RunSoon(std::function<void()> task) { task(); }
 
     // Ends the message loop with the exit code once the current message is handled.
     virtual void PostQuit(int exitCode) = 0;

@@ -153,10 +153,67 @@ std::intptr_t HeadlessWindows::Send(WindowId window, unsigned message, std::uint
 
 void HeadlessWindows::SetFullScreen(WindowId window, bool on) {
     log_.Add("FullScreen " + Name(window) + (on ? " on" : " off"));
-    if (on) {
-        auto it = windows_.find(window);
-        if (it != windows_.end()) it->second.rect = {0, 0, screenSize.cx, screenSize.cy};
+    auto it = windows_.find(window);
+    if (it == windows_.end()) return;
+    Record& r = it->second;
+    if (on && !r.fullScreen) {
+        r.normalRect = r.rect;
+        r.rect = {0, 0, screenSize.cx, screenSize.cy};
+    } else if (!on && r.fullScreen) {
+        r.rect = r.normalRect;
     }
+    r.fullScreen = on;
+}
+
+bool HeadlessWindows::IsFullScreen(WindowId window) {
+    auto it = windows_.find(window);
+    return it != windows_.end() && it->second.fullScreen;
+}
+
+void HeadlessWindows::SetPointer(WindowId window, Pointer pointer) {
+    auto it = windows_.find(window);
+    if (it == windows_.end() || it->second.pointer == pointer) return;
+    it->second.pointer = pointer;
+    const char* names[] = {"arrow", "text", "split"};
+    log_.Add("Pointer " + Name(window) + " " + names[static_cast<int>(pointer)]);
+}
+
+Pointer HeadlessWindows::PointerOf(WindowId window) const {
+    auto it = windows_.find(window);
+    return it == windows_.end() ? Pointer::kArrow : it->second.pointer;
+}
+
+WindowId HeadlessWindows::CreateStatusLine(WindowId parent) {
+    if (!windows_.count(parent)) return kNoWindow;
+    const WindowId id = next_++;
+    Record& r = windows_[id];
+    r.parent = parent;
+    r.visible = true;
+    r.statusLine = true;
+    log_.Add("CreateStatusLine parent=" + Name(parent) + " -> " + Name(id));
+    return id;
+}
+
+void HeadlessWindows::SetStatusFields(WindowId line, const std::vector<std::u16string>& fields) {
+    auto it = windows_.find(line);
+    if (it != windows_.end() && it->second.statusLine) it->second.statusFields = fields;
+}
+
+std::vector<std::u16string> HeadlessWindows::StatusFields(WindowId line) const {
+    auto it = windows_.find(line);
+    return it == windows_.end() ? std::vector<std::u16string>{} : it->second.statusFields;
+}
+
+void HeadlessWindows::SetVisible(WindowId window, bool on) {
+    auto it = windows_.find(window);
+    if (it == windows_.end() || !it->second.parent || it->second.visible == on) return;
+    it->second.visible = on;
+    log_.Add("Visible " + Name(window) + (on ? " on" : " off"));
+}
+
+bool HeadlessWindows::IsVisible(WindowId window) const {
+    auto it = windows_.find(window);
+    return it != windows_.end() && it->second.visible;
 }
 
 void HeadlessWindows::BringToFront(WindowId window) {

@@ -49,10 +49,23 @@ public:
     void SetTitle(WindowId window, const std::u16string& title) override;
     void BringToFront(WindowId window) override;
     bool IsForeground(WindowId window) override { return window == foreground_; }
+    // Logged when the shape changes.
+    void SetPointer(WindowId window, Pointer pointer) override;
+    WindowId CreateStatusLine(WindowId parent) override;
+    void SetStatusFields(WindowId line, const std::vector<std::u16string>& fields) override;
+    int StatusLineHeight() override { return statusLineHeight; }
+    void SetVisible(WindowId window, bool on) override;
+    bool IsFullScreen(WindowId window) override;
     void PostQuit(int exitCode) override;
     int RunMessageLoop() override;
 
     // Test helpers.
+    // The status line's height: none by default, as the small screen the panes were first
+    // laid out for had none; a test of the status line gives it one.
+    int statusLineHeight = 0;
+    Pointer PointerOf(WindowId window) const;
+    std::vector<std::u16string> StatusFields(WindowId line) const;
+    bool IsVisible(WindowId window) const;
     // Client size a new top-level window gets (the screen's, in full-screen mode).
     Size defaultClientSize{240, 320};
     Size screenSize{240, 320};
@@ -85,6 +98,11 @@ private:
         bool visible = false;
         bool shown = false;
         bool scrollBar = false;
+        bool statusLine = false;
+        bool fullScreen = false;
+        Rect normalRect;  // the rectangle before full screen
+        Pointer pointer = Pointer::kArrow;
+        std::vector<std::u16string> statusFields;
         ScrollState scroll;
         std::unique_ptr<HeadlessSurface> surface;
     };

@@ -12,7 +12,10 @@
 #if QT_CONFIG(sessionmanager)
 #include <QSessionManager>
 #endif
+#include <QAccessible>
+#include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QStatusBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QResizeEvent>
@@ -97,6 +100,10 @@ unsigned KeyCode(int qtKey) {
             return key::kMinus;
         case Qt::Key_Help:
             return key::kF1;
+        case Qt::Key_Back:
+            return key::kBack;
+        case Qt::Key_Forward:
+            return key::kForward;
     }
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return static_cast<unsigned>(qtKey);  // 'A'..'Z'
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return static_cast<unsigned>(qtKey);  // '0'..'9'
@@ -126,6 +133,7 @@ class QtWindows::TopLevelWidget final : public QWidget {
         // Before anything asks: the accessible object of the window is made once, and it is
         // the one that shows the panes' text.
         QtAccessibility::MarkHost(this, kNoWindow);
+        setMouseTracking(true);
         resize(size);
     }
 
@@ -204,10 +212,41 @@ class QtWindows::TopLevelWidget final : public QWidget {
     }
 
     void mousePressEvent(QMouseEvent* event) override {
+        // The mouse's back and forward buttons are the keys of the same name.
+        if (event->button() == Qt::BackButton || event->button() == Qt::ForwardButton) {
+            const unsigned code = event->button() == Qt::BackButton ? key::kBack : key::kForward;
+            owner_.Dispatch(id, msg::kKeyDown, code | KeyModifiers(event->modifiers()), 0);
+            return;
+        }
         if (event->button() != Qt::LeftButton) return;
         setFocus(Qt::MouseFocusReason);
+        // Qt reports a double click but no triple: a press soon after a double click, near
+        // it, is the third.
         const QPoint at = event->position().toPoint();
-        owner_.Dispatch(id, msg::kPenDown, 1, PackPoint(at.x(), at.y()));
+        const bool third = lastDouble_.isValid() &&
+                           lastDouble_.elapsed() < QApplication::doubleClickInterval() &&
+                           (at - lastDoubleAt_).manhattanLength() <= QApplication::startDragDistance();
+        lastDouble_.invalidate();
+        Press(event, third ? 3 : 1);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return mousePressEvent(event);
+        lastDouble_.start();
+        lastDoubleAt_ = event->position().toPoint();
+        Press(event, 2);
+    }
+
+    // Moves with the button up too (the pointer's shape over a divider), and past the window's
+    // edges while the button is down: Qt keeps the pointer with the window that had the press.
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const std::uintptr_t held = (event->buttons() & Qt::LeftButton) ? kPenButtonHeld : 0;
+        owner_.Dispatch(id, msg::kPenMove, held | KeyModifiers(event->modifiers()), Packed(event));
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return;
+        owner_.Dispatch(id, msg::kPenUp, KeyModifiers(event->modifiers()), Packed(event));
     }
 
     bool event(QEvent* event) override {
@@ -235,6 +274,16 @@ class QtWindows::TopLevelWidget final : public QWidget {
     }
 
   private:
+    // A point in 16 signed bits a side, as the messages carry it.
+    static std::intptr_t Packed(const QMouseEvent* event) {
+        const QPoint at = event->position().toPoint();
+        return PackPoint(std::clamp(at.x(), -32768, 32767), std::clamp(at.y(), -32768, 32767));
+    }
+    void Press(const QMouseEvent* event, int clicks) {
+        owner_.Dispatch(id, msg::kPenDown,
+                        static_cast<std::uintptr_t>(clicks) | KeyModifiers(event->modifiers()), Packed(event));
+    }
+
     void PlaceBar() {
         if (!bar_) return;
         const int h = bar_->sizeHint().height();
@@ -247,6 +296,8 @@ class QtWindows::TopLevelWidget final : public QWidget {
     std::unique_ptr<QtSurface> surface_;
     QPointer<QWidget> bar_;
     bool barAtBottom_ = false;
+    QElapsedTimer lastDouble_;
+    QPoint lastDoubleAt_;
     bool programPaint_ = true;
 };
 
@@ -450,6 +501,112 @@ WindowId QtWindows::CreateScrollBar(WindowId parent, int x, int y) {
     return bar->id;
 }
 
+namespace {
+
+// The status line: its fields drawn side by side, each its own paragraph of text so that a
+// Hebrew title and a Latin "page 3 of 130" never reorder each other; the last (the title) at
+// the right edge, where a right-to-left line starts, cut short at its end when the room runs
+// out. Drawn by itself rather than from labels: a label's new width lays the whole bar out
+// again, which a page turn would pay for every time the page's number changes its width.
+// The fields are also the widget's property "fields", for tests and tools.
+class StatusLine final : public QStatusBar {
+  public:
+    explicit StatusLine(QWidget* parent) : QStatusBar(parent) {
+        setSizeGripEnabled(false);
+        setFocusPolicy(Qt::NoFocus);
+        setAccessibleName(QStringLiteral("Status"));
+    }
+    void SetFields(const std::vector<std::u16string>& fields) {
+        QStringList texts;
+        for (const std::u16string& f : fields) texts << QString::fromStdU16String(f);
+        if (texts == fields_) return;
+        fields_ = texts;
+        setProperty("fields", fields_);
+        if (QAccessible::isActive()) setAccessibleDescription(fields_.join(QStringLiteral(", ")));
+        update();
+    }
+    QSize sizeHint() const override {
+        return {QStatusBar::sizeHint().width(), fontMetrics().height() + 2 * kMargin};
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().window());
+        painter.setPen(palette().windowText().color());
+        const QFontMetrics metrics = fontMetrics();
+        int x = kGap / 2;
+        for (int i = 0; i + 1 < fields_.size(); ++i) {
+            if (fields_[i].isEmpty()) continue;
+            const int w = metrics.horizontalAdvance(fields_[i]);
+            painter.drawText(QRect(x, 0, w, height()), Qt::AlignLeft | Qt::AlignVCenter, fields_[i]);
+            x += w + kGap;
+        }
+        if (fields_.isEmpty()) return;
+        const int room = width() - x - kGap / 2;
+        if (room <= 0) return;
+        const QString last = metrics.elidedText(fields_.back(), Qt::ElideRight, room);
+        painter.drawText(QRect(x, 0, room, height()), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, last);
+    }
+
+  private:
+    static constexpr int kGap = 16;
+    static constexpr int kMargin = 3;
+    QStringList fields_;
+};
+
+}  // namespace
+
+WindowId QtWindows::CreateStatusLine(WindowId parent) {
+    QWidget* parentWidget = TopLevel(parent);
+    if (!parentWidget) return kNoWindow;
+    auto* line = new StatusLine(parentWidget);  // owned by its parent widget
+    line->setGeometry(0, parentWidget->height() - StatusLineHeight(), parentWidget->width(),
+                      StatusLineHeight());
+    const WindowId id = Register(line);
+    line->show();
+    return id;
+}
+
+void QtWindows::SetStatusFields(WindowId line, const std::vector<std::u16string>& fields) {
+    if (auto* status = dynamic_cast<StatusLine*>(Widget(line))) status->SetFields(fields);
+}
+
+int QtWindows::StatusLineHeight() {
+    if (statusLineHeight_ == 0) {
+        // One line of text in the status bar's font, with a margin above and below.
+        StatusLine probe(nullptr);
+        statusLineHeight_ = probe.sizeHint().height();
+    }
+    return statusLineHeight_;
+}
+
+void QtWindows::SetVisible(WindowId window, bool on) {
+    QWidget* widget = Widget(window);
+    if (widget && !dynamic_cast<TopLevelWidget*>(widget)) widget->setVisible(on);
+}
+
+bool QtWindows::IsFullScreen(WindowId window) {
+    QWidget* widget = TopLevel(window);
+    return widget && widget->isFullScreen();
+}
+
+void QtWindows::RunSoon(std::function<void()> task) {
+    // Queued after the update requests PresentAll has posted: the frame goes to the screen
+    // first. Dropped with this object, as nothing it would touch outlives it.
+    QMetaObject::invokeMethod(guard_.get(), std::move(task), Qt::QueuedConnection);
+}
+
+void QtWindows::SetPointer(WindowId window, Pointer pointer) {
+    QWidget* widget = TopLevel(window);
+    if (!widget) return;
+    switch (pointer) {
+        case Pointer::kArrow: widget->unsetCursor(); break;
+        case Pointer::kText: widget->setCursor(Qt::IBeamCursor); break;
+        case Pointer::kSplitVertical: widget->setCursor(Qt::SplitVCursor); break;
+    }
+}
+
 void QtWindows::Destroy(WindowId window) {
     QWidget* widget = Widget(window);
     if (!widget) return;
@@ -576,10 +733,10 @@ void QtWindows::SetMenuBar(WindowId window, QWidget* bar, bool bottom) {
 void QtWindows::SetFullScreen(WindowId window, bool on) {
     QWidget* widget = TopLevel(window);
     if (!widget || widget->isFullScreen() == on) return;
-    if (on)
-        widget->showFullScreen();
-    else
-        widget->showNormal();
+    // Only the full-screen state changes: a window maximised before goes back maximised.
+    widget->setWindowState(widget->windowState() ^ Qt::WindowFullScreen);
+    if (!widget->isVisible()) return;
+    widget->show();
 }
 
 void QtWindows::BringToFront(WindowId window) {

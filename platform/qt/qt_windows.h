@@ -13,7 +13,6 @@
 //      with the program's codes; letters, digits, space, Tab, Backspace, Escape, Insert and
 //      Delete with theirs (the Help key is F1); Ctrl, Alt and Shift as kKeyControl, kKeyAlt
 //      and kKeyShift.
-//  [X] Mouse: left button kPenDown in client coordinates.
 //  [X] Vertical scroll bars with range and position; every user action sends kVScroll to the
 //      parent (code | thumb << 16, extra: the bar); setting them from the program sends nothing
 //      and the bar shows the program's position, not where the mouse left it.
@@ -29,7 +28,12 @@
 //  [X] Title, placement (frame, maximised; no position where the compositor places windows)
 //      and a first size that suits reading on the screen.
 //  [X] Drawing at the screen's device pixel ratio; a move to another screen redraws.
-//  [ ] Pen move and pen up: the program uses taps only.
+//  [X] Mouse: kPenDown with the click count (a third press soon after a double click is 3) and
+//      Shift, Ctrl, Alt; kPenMove over the window and, while the button is down, past its
+//      edges; kPenUp; the pointer's shape (SetPointer). The back and forward buttons are the
+//      keys kBack and kForward, as Qt's Back and Forward keys are.
+//  [X] RunSoon: a task queued behind the paint requests of what the program drew.
+//  [X] A status line child (QStatusBar, one label a field), shown and hidden with SetVisible.
 #pragma once
 
 #include <QImage>
@@ -93,6 +97,13 @@ class QtWindows final : public Windows {
     void SetTitle(WindowId window, const std::u16string& title) override;
     std::optional<WindowPlacement> Placement(WindowId window) override;
     void SetPlacement(WindowId window, const WindowPlacement& placement) override;
+    void SetPointer(WindowId window, Pointer pointer) override;
+    WindowId CreateStatusLine(WindowId parent) override;
+    void SetStatusFields(WindowId line, const std::vector<std::u16string>& fields) override;
+    int StatusLineHeight() override;
+    void SetVisible(WindowId window, bool on) override;
+    bool IsFullScreen(WindowId window) override;
+    void RunSoon(std::function<void()> task) override;
     void PostQuit(int exitCode) override;
     int RunMessageLoop() override;
 
@@ -143,6 +154,7 @@ class QtWindows final : public Windows {
     WindowId next_ = 1;
     std::unique_ptr<QObject> guard_;  // context of connections that must end with this object
     bool quitPosted_ = false;
+    int statusLineHeight_ = 0;
     int quitCode_ = 0;
     std::function<bool()> closeModals_;
 };
