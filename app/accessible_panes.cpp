@@ -34,7 +34,8 @@ void Publish(platform::Accessibility& accessibility, platform::WindowId window, 
     const ReaderState& s = Reader();
     Published& last = gPublished[slot];
     // A scroll keeps the text: only a new document or layout reads it again.
-    const std::uint8_t fontKey = static_cast<std::uint8_t>(s.fontSpec.fontSize ^ s.fontSpec.fontAsciiBase);
+    const std::uint8_t fontKey =
+        static_cast<std::uint8_t>(s.fontSpec.fontSize ^ s.fontSpec.fontAsciiBase);
     if (!last.pane || last.document != pane.document.data() || last.lineCount != pane.lineCount ||
         last.width != pane.width || last.fontKey != fontKey) {
         last.pane = std::make_shared<const clipboard::PaneText>(

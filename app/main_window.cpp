@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "app/article_loading.h"
 #include "app/accessible_panes.h"
+#include "app/article_loading.h"
 #include "app/commands.h"
 #include "app/desktop.h"
 #include "app/divider.h"

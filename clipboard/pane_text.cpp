@@ -106,7 +106,8 @@ PaneText ReadPaneText(const view::TextView& view, const content::LetterOptions& 
                 }
                 if (line.length > 0) pane.text += u' ';
             }
-            const int count = std::clamp<int>(line.length, 0, std::max(0, textEnd - out.drawnStored));
+            const int count =
+                std::clamp<int>(line.length, 0, std::max(0, textEnd - out.drawnStored));
             AppendReading(pane.text, doc + out.drawnStored, count, reversed, settings, buffer);
             out.count = count;
         }
@@ -175,8 +176,7 @@ Rect PaneCharacterBox(view::TextView& view, const PaneText& pane, int offset) {
         return width;
     };
     int x = line.x;
-    if (inHang)
-        x = at.reversed ? line.x + line.width + line.hang - widthOf(n) : line.x - line.hang;
+    if (inHang) x = at.reversed ? line.x + line.width + line.hang - widthOf(n) : line.x - line.hang;
     const int left = x + widthOf(k);
     const int right = x + widthOf(k + 1);
     return {left, top, std::max(right, left + 1), top + line.height};

@@ -21,11 +21,11 @@ namespace vaelo::clipboard {
 
 // Where one display line stands in the pane text, and what its characters are drawn from.
 struct PaneLine {
-    int start = 0;       // offset of its first character in the text
-    int hangCount = 0;   // characters of a hang word read before the line's own text
-    int count = 0;       // characters of the line's own text, after the hang word and a space
-    int hangStored = 0;  // document offset of the hang word's stored bytes
-    int drawnStored = 0; // document offset of the first byte drawn at the line's x
+    int start = 0;        // offset of its first character in the text
+    int hangCount = 0;    // characters of a hang word read before the line's own text
+    int count = 0;        // characters of the line's own text, after the hang word and a space
+    int hangStored = 0;   // document offset of the hang word's stored bytes
+    int drawnStored = 0;  // document offset of the first byte drawn at the line's x
     std::uint16_t tableOffset = 0;  // the entry's textOffset, to tell a later layout apart
     bool reversed = false;
 };

@@ -333,7 +333,8 @@ void OnOpen(platform::WindowId dialog, const FontDialogRequest& request) {
         {kBase1488Button, u"Letter code 5D0, Unicode"},
     };
     for (const auto& [id, name] : names)
-        if (const platform::WindowId item = ItemOf(dialog, id)) platform::Current().dialogs->SetItemName(item, name);
+        if (const platform::WindowId item = ItemOf(dialog, id))
+            platform::Current().dialogs->SetItemName(item, name);
     if (const platform::WindowId faces = ItemOf(dialog, kFaceList)) platform::Current().dialogs->FocusItem(faces);
 }
 

@@ -16,7 +16,8 @@ bool IsVisible(const IndexLine& line) { return (line.flags & kFlagVisible) != 0;
 std::u16string Title(const IndexView& view, const IndexLine& first) {
     const std::uint8_t* doc = view.document.data();
     const std::uint8_t* text = doc + first.textOffset;
-    const std::uint32_t room = view.document.length > first.textOffset ? view.document.length - first.textOffset : 0;
+    const std::uint32_t room =
+        view.document.length > first.textOffset ? view.document.length - first.textOffset : 0;
     int n = 0;
     while (static_cast<std::uint32_t>(n) < room && text[n] != 0) ++n;
     content::LetterOptions options = view::ViewLetters(view).options;
@@ -77,7 +78,8 @@ platform::AccessibleItems SectionItems(const IndexView& view, int cursor) {
             // A title of several rows: its place takes them all.
             if (item->rect.Empty()) item->rect = row;
             item->rect = {std::min(item->rect.left, row.left), std::min(item->rect.top, row.top),
-                          std::max(item->rect.right, row.right), std::max(item->rect.bottom, row.bottom)};
+                          std::max(item->rect.right, row.right),
+                          std::max(item->rect.bottom, row.bottom)};
         }
     }
     return out;

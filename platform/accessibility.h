@@ -18,9 +18,9 @@ namespace vaelo::platform {
 
 // The text of a region of a window that the program draws, such as a pane.
 struct AccessibleText {
-    std::u16string name;   // what the region is ("Page", "Commentary")
-    Rect rect;             // in the window's client pixels
-    std::u16string text;   // in reading order, without direction marks or other controls
+    std::u16string name;          // what the region is ("Page", "Commentary")
+    Rect rect;                    // in the window's client pixels
+    std::u16string text;          // in reading order, without direction marks or other controls
     std::vector<int> lineStarts;  // the offset of each display line's first character, rising
     int readingPosition = 0;      // the offset where the shown part starts: the reader's caret
     bool active = false;          // the region the keys act on, which has the focus in the window
@@ -41,13 +41,13 @@ struct AccessibleItem {
     int level = 0;            // in a tree: 1 at the top; 0 outside a tree
     bool expandable = false;  // has items under it
     bool expanded = false;
-    bool current = false;     // the item the keyboard acts on
+    bool current = false;  // the item the keyboard acts on
 };
 
 struct AccessibleItems {
     enum class Kind { kTree, kButtons };
     Kind kind = Kind::kButtons;
-    std::u16string name;  // of the area that holds them
+    std::u16string name;                // of the area that holds them
     std::vector<AccessibleItem> items;  // in reading order
 };
 

@@ -23,7 +23,8 @@ constexpr char kReadingOrderProperty[] = "vaeloReadingOrder";
 QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
 
 WindowId HostId(const QWidget* widget) {
-    return widget ? static_cast<WindowId>(widget->property(kHostProperty).toULongLong()) : kNoWindow;
+    return widget ? static_cast<WindowId>(widget->property(kHostProperty).toULongLong())
+                  : kNoWindow;
 }
 
 // A rectangle of a widget's pixels on the screen, as accessibility wants it.
@@ -43,7 +44,9 @@ class PaneInterface final : public QAccessibleInterface, public QAccessibleTextI
   public:
     PaneInterface(WindowId window, int slot) : window_(window), slot_(slot) {}
 
-    const QtAccessibility::TextSlot* Slot() const { return gRole ? gRole->Text(window_, slot_) : nullptr; }
+    const QtAccessibility::TextSlot* Slot() const {
+        return gRole ? gRole->Text(window_, slot_) : nullptr;
+    }
     QWidget* Host() const {
         const auto* slot = Slot();
         return slot ? slot->host.data() : nullptr;
@@ -119,7 +122,8 @@ class PaneInterface final : public QAccessibleInterface, public QAccessibleTextI
     }
     QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
                          int* end) const override {
-        if (type != QAccessible::LineBoundary) return QAccessibleTextInterface::textAtOffset(offset, type, start, end);
+        if (type != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textAtOffset(offset, type, start, end);
         return Line(LineOf(offset), start, end);
     }
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
@@ -168,7 +172,9 @@ class PaneInterface final : public QAccessibleInterface, public QAccessibleTextI
         const auto* slot = Slot();
         if (!slot) return -1;
         const auto& starts = slot->text.lineStarts;
-        return static_cast<int>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
+        return static_cast<int>(std::upper_bound(starts.begin(), starts.end(), offset) -
+                                starts.begin()) -
+               1;
     }
     // A display line with what ends it (the space or line break after it).
     QString Line(int line, int* start, int* end) const {
@@ -176,8 +182,9 @@ class PaneInterface final : public QAccessibleInterface, public QAccessibleTextI
         *start = *end = -1;
         if (!slot || line < 0 || line >= static_cast<int>(slot->text.lineStarts.size())) return {};
         *start = slot->text.lineStarts[line];
-        *end = line + 1 < static_cast<int>(slot->text.lineStarts.size()) ? slot->text.lineStarts[line + 1]
-                                                                         : characterCount();
+        *end = line + 1 < static_cast<int>(slot->text.lineStarts.size())
+                   ? slot->text.lineStarts[line + 1]
+                   : characterCount();
         return text(*start, *end);
     }
 
@@ -224,7 +231,9 @@ class ItemInterface final : public QAccessibleInterface, public QAccessibleActio
         const AccessibleItem* item = Item();
         return item ? OnScreen(Host(), item->rect) : QRect();
     }
-    QAccessible::Role role() const override { return Tree() ? QAccessible::TreeItem : QAccessible::Button; }
+    QAccessible::Role role() const override {
+        return Tree() ? QAccessible::TreeItem : QAccessible::Button;
+    }
     QAccessible::State state() const override {
         QAccessible::State state;
         const AccessibleItem* item = Item();
@@ -271,15 +280,18 @@ class HostInterface final : public QAccessibleWidget {
         const int own = QAccessibleWidget::childCount();
         if (index < own) return QAccessibleWidget::child(index);
         const auto extras = Extras();
-        return index - own < static_cast<int>(extras.size()) ? extras[static_cast<std::size_t>(index - own)]
-                                                              : nullptr;
+        return index - own < static_cast<int>(extras.size())
+                   ? extras[static_cast<std::size_t>(index - own)]
+                   : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
         const int own = QAccessibleWidget::indexOfChild(child);
         if (own >= 0) return own;
         const auto extras = Extras();
         const auto it = std::find(extras.begin(), extras.end(), child);
-        return it == extras.end() ? -1 : QAccessibleWidget::childCount() + static_cast<int>(it - extras.begin());
+        return it == extras.end()
+                   ? -1
+                   : QAccessibleWidget::childCount() + static_cast<int>(it - extras.begin());
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         for (QAccessibleInterface* extra : Extras())
@@ -324,7 +336,8 @@ class ReadingOrderEdit final : public QAccessibleWidget,
                                public QAccessibleTextInterface,
                                public QAccessibleEditableTextInterface {
   public:
-    explicit ReadingOrderEdit(QWidget* widget) : QAccessibleWidget(widget, QAccessible::EditableText) {}
+    explicit ReadingOrderEdit(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::EditableText) {}
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value) return Reading();
@@ -371,12 +384,15 @@ class ReadingOrderEdit final : public QAccessibleWidget,
         return std::clamp(n - (shown - Lead()), 0, n);
     }
     void setCursorPosition(int position) override {
-        if (Line()) Line()->setCursorPosition(Lead() + characterCount() - std::clamp(position, 0, characterCount()));
+        if (Line())
+            Line()->setCursorPosition(Lead() + characterCount() -
+                                      std::clamp(position, 0, characterCount()));
     }
     QString text(int start, int end) const override {
         const QString reading = Reading();
         start = std::clamp(start, 0, static_cast<int>(reading.size()));
-        end = end < 0 ? static_cast<int>(reading.size()) : std::clamp(end, start, static_cast<int>(reading.size()));
+        end = end < 0 ? static_cast<int>(reading.size())
+                      : std::clamp(end, start, static_cast<int>(reading.size()));
         return reading.mid(start, end - start);
     }
     int characterCount() const override { return static_cast<int>(Reading().size()); }
@@ -408,7 +424,9 @@ class ReadingOrderEdit final : public QAccessibleWidget,
     QLineEdit* Line() const { return qobject_cast<QLineEdit*>(widget()); }
     QTextEdit* Multi() const { return qobject_cast<QTextEdit*>(widget()); }
     bool ReadOnly() const { return Line() ? Line()->isReadOnly() : true; }
-    QString Shown() const { return Line() ? Line()->text() : Multi() ? Multi()->toPlainText() : QString(); }
+    QString Shown() const {
+        return Line() ? Line()->text() : Multi() ? Multi()->toPlainText() : QString();
+    }
     QString Reading() const { return ReadingOrder(Shown()); }
     // The marks in front of the text.
     int Lead() const { return static_cast<int>(Shown().size()) - characterCount(); }
@@ -429,8 +447,10 @@ class FocusWatcher final : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::FocusIn && gRole && QAccessible::isActive())
-            for (QAccessibleInterface* extra : gRole->ExtraChildren(qobject_cast<QWidget*>(watched)))
-                if (extra->role() == QAccessible::Document && extra->state().focused) Tell(extra, QAccessible::Focus);
+            for (QAccessibleInterface* extra :
+                 gRole->ExtraChildren(qobject_cast<QWidget*>(watched)))
+                if (extra->role() == QAccessible::Document && extra->state().focused)
+                    Tell(extra, QAccessible::Focus);
         return false;
     }
 };
@@ -480,8 +500,12 @@ void QtAccessibility::MarkReadingOrder(QWidget* widget) {
 void QtAccessibility::accessibilityActiveChanged(bool active) {
     // From the loop: the change may come while the program is in the middle of a paint.
     if (active && republish_)
-        QMetaObject::invokeMethod(guard_.get(), [this] { if (republish_ && Active()) republish_(); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            guard_.get(),
+            [this] {
+                if (republish_ && Active()) republish_();
+            },
+            Qt::QueuedConnection);
 }
 
 bool QtAccessibility::Active() { return listening.value_or(QAccessible::isActive()); }
@@ -506,11 +530,13 @@ std::vector<QAccessibleInterface*> QtAccessibility::ExtraChildren(QWidget* host)
     const WindowId id = HostId(host);
     if (id == kNoWindow) return out;
     for (auto it = texts_.lower_bound({id, 0}); it != texts_.end() && it->first.first == id; ++it)
-        if (QAccessibleInterface* iface = QAccessible::accessibleInterface(it->second.id)) out.push_back(iface);
+        if (QAccessibleInterface* iface = QAccessible::accessibleInterface(it->second.id))
+            out.push_back(iface);
     if (ItemHost(id) == host)
         if (const ItemSet* set = Items(id))
             for (QAccessible::Id item : set->ids)
-                if (QAccessibleInterface* iface = QAccessible::accessibleInterface(item)) out.push_back(iface);
+                if (QAccessibleInterface* iface = QAccessible::accessibleInterface(item))
+                    out.push_back(iface);
     return out;
 }
 
@@ -528,7 +554,8 @@ void QtAccessibility::PublishText(WindowId window, int slot, const AccessibleTex
     if (created) {
         s.host = host;
         s.id = QAccessible::registerAccessibleInterface(new PaneInterface(window, slot));
-        QObject::connect(host, &QObject::destroyed, guard_.get(), [this, window] { Forget(window); });
+        QObject::connect(host, &QObject::destroyed, guard_.get(),
+                         [this, window] { Forget(window); });
         if (!host->findChild<FocusWatcher*>(QString(), Qt::FindDirectChildrenOnly))
             host->installEventFilter(new FocusWatcher(host));
         Tell(QAccessible::accessibleInterface(s.id), QAccessible::ObjectCreated);
@@ -569,7 +596,8 @@ void QtAccessibility::PublishItems(WindowId dialog, const AccessibleItems& items
     MarkHost(dialogWidget, dialog);
     MarkHost(host, dialog);
     if (first)
-        QObject::connect(dialogWidget, &QObject::destroyed, guard_.get(), [this, dialog] { Forget(dialog); });
+        QObject::connect(dialogWidget, &QObject::destroyed, guard_.get(),
+                         [this, dialog] { Forget(dialog); });
     const std::size_t n = items.items.size();
     while (set.ids.size() > n) {
         Tell(QAccessible::accessibleInterface(set.ids.back()), QAccessible::ObjectDestroyed);
@@ -578,7 +606,8 @@ void QtAccessibility::PublishItems(WindowId dialog, const AccessibleItems& items
     }
     while (set.ids.size() < n) {
         const int index = static_cast<int>(set.ids.size());
-        set.ids.push_back(QAccessible::registerAccessibleInterface(new ItemInterface(dialog, index)));
+        set.ids.push_back(
+            QAccessible::registerAccessibleInterface(new ItemInterface(dialog, index)));
         Tell(QAccessible::accessibleInterface(set.ids.back()), QAccessible::ObjectCreated);
     }
     if (oldCount != n && host) {
@@ -587,7 +616,8 @@ void QtAccessibility::PublishItems(WindowId dialog, const AccessibleItems& items
     }
     // The keyboard's cursor moved: a screen reader says the item it stands on now.
     for (std::size_t i = 0; i < n; ++i)
-        if (items.items[i].current && (static_cast<int>(i) != oldCurrent || first) && host && host->hasFocus())
+        if (items.items[i].current && (static_cast<int>(i) != oldCurrent || first) && host &&
+            host->hasFocus())
             Tell(QAccessible::accessibleInterface(set.ids[i]), QAccessible::Focus);
 }
 

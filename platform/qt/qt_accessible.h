@@ -16,16 +16,15 @@
 //  [ ] Item levels reach at-spi only in the description: Qt 6.4 hands at-spi no attributes.
 #pragma once
 
+#include <QAccessible>
+#include <QPointer>
+#include <QWidget>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
-
-#include <QAccessible>
-#include <QPointer>
-#include <QWidget>
 
 #include "platform/accessibility.h"
 
@@ -42,7 +41,9 @@ class QtAccessibility final : public Accessibility, private QAccessible::Activat
     QtAccessibility& operator=(const QtAccessibility&) = delete;
 
     bool Active() override;
-    void SetRepublish(std::function<void()> republish) override { republish_ = std::move(republish); }
+    void SetRepublish(std::function<void()> republish) override {
+        republish_ = std::move(republish);
+    }
     // Whether a tool listens, said by a test or a benchmark on a platform without a desktop
     // bridge (offscreen), where Qt's own answer is always no. Unset: Qt's answer.
     std::optional<bool> listening;

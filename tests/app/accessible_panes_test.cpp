@@ -1,10 +1,9 @@
 // The panes as a screen reader gets them: published only while a tool listens, the article's
 // text in reading order with the page's start as the caret, and character boxes where the
 // characters are drawn.
-#include "tests/app/reader_fixture.h"
-
 #include "app/commands.h"
 #include "app/panes.h"
+#include "tests/app/reader_fixture.h"
 #include "view/scroll.h"
 
 namespace vaelo::testing {
@@ -18,13 +17,15 @@ constexpr int kBottom = 1;
 std::u16string Reading(const Bytes& stored, bool reversed) {
     std::u16string out;
     for (std::uint8_t b : stored)
-        out += b >= 'a' && b <= '{' ? static_cast<char16_t>(0x05D0 + (b - 'a')) : static_cast<char16_t>(b);
+        out += b >= 'a' && b <= '{' ? static_cast<char16_t>(0x05D0 + (b - 'a'))
+                                    : static_cast<char16_t>(b);
     if (!reversed) return out;
     std::u16string turned(out.rbegin(), out.rend());
     for (std::size_t i = 0; i < turned.size();) {  // digits read left to right
         std::size_t end = i;
         while (end < turned.size() && turned[end] >= u'0' && turned[end] <= u'9') ++end;
-        std::reverse(turned.begin() + static_cast<std::ptrdiff_t>(i), turned.begin() + static_cast<std::ptrdiff_t>(end));
+        std::reverse(turned.begin() + static_cast<std::ptrdiff_t>(i),
+                     turned.begin() + static_cast<std::ptrdiff_t>(end));
         i = end > i ? end : i + 1;
     }
     return turned;
@@ -37,7 +38,9 @@ std::u16string ArticleReading(const Bytes& doc) {
         const bool reversed = (doc[i] & 0x10) != 0;
         std::size_t end = i + 2;
         while (doc[end] != 0) ++end;
-        out += Reading(Bytes(doc.begin() + static_cast<std::ptrdiff_t>(i) + 2, doc.begin() + static_cast<std::ptrdiff_t>(end)), reversed);
+        out += Reading(Bytes(doc.begin() + static_cast<std::ptrdiff_t>(i) + 2,
+                             doc.begin() + static_cast<std::ptrdiff_t>(end)),
+                       reversed);
         out += u'\n';
         i = end + 1;
     }

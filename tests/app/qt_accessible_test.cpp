@@ -33,7 +33,8 @@ namespace fs = std::filesystem;
 bool PumpUntil(const std::function<bool()>& done) {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && timer.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
 
@@ -59,7 +60,8 @@ QString IndexTitle(int article) {
         std::istringstream words(line.substr(0, line.find('|')));
         std::string level, kind;
         int number = 0;
-        if (words >> level >> kind >> number && kind.find("link") != std::string::npos && number == article)
+        if (words >> level >> kind >> number && kind.find("link") != std::string::npos &&
+            number == article)
             return QString::fromUtf8(line.substr(line.find('|') + 2)).simplified();
     }
     return {};
@@ -76,7 +78,8 @@ std::vector<QAccessibleInterface*> Descendants(QAccessibleInterface* root) {
     return out;
 }
 
-QAccessibleInterface* Find(QAccessibleInterface* root, QAccessible::Role role, const QString& name = {}) {
+QAccessibleInterface* Find(QAccessibleInterface* root, QAccessible::Role role,
+                           const QString& name = {}) {
     for (QAccessibleInterface* i : Descendants(root))
         if (i->role() == role && (name.isNull() || i->text(QAccessible::Name) == name)) return i;
     return nullptr;
@@ -89,7 +92,8 @@ QString AllText(QAccessibleInterface* i) {
 
 TEST(AccessibleOnQt, PanesControlsChooseSectionAndSearch) {
     testing::QtTestApp();
-    const fs::path dir = fs::temp_directory_path() / ("vaelo_accessible_test_" + std::to_string(getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("vaelo_accessible_test_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string settingsPath = (dir / "settings").string();
@@ -99,7 +103,8 @@ TEST(AccessibleOnQt, PanesControlsChooseSectionAndSearch) {
         before.Commit();
     }
     platform::headless::HeadlessPlatform headless;
-    platform::ContainerResources resources(*platform::ResourceContainer::View(BuiltinResources(), nullptr));
+    platform::ContainerResources resources(
+        *platform::ResourceContainer::View(BuiltinResources(), nullptr));
     platform::FileSettingsStore settings(settingsPath);
     platform::qt::QtSystem system;
     platform::Services s = platform::Current();
@@ -128,8 +133,12 @@ TEST(AccessibleOnQt, PanesControlsChooseSectionAndSearch) {
 
     std::function<void()> steps[3];
     auto next = [&](int k) { QTimer::singleShot(0, [&, k] { steps[k](); }); };
-    auto window = [&] { return QAccessible::queryAccessibleInterface(desktop.windows.Widget(Reader().mainWindow)); };
-    auto modal = [] { return QAccessible::queryAccessibleInterface(QApplication::activeModalWidget()); };
+    auto window = [&] {
+        return QAccessible::queryAccessibleInterface(desktop.windows.Widget(Reader().mainWindow));
+    };
+    auto modal = [] {
+        return QAccessible::queryAccessibleInterface(QApplication::activeModalWidget());
+    };
 
     steps[0] = [&] {
         QWidget* main = desktop.windows.Widget(Reader().mainWindow);
@@ -165,12 +174,15 @@ TEST(AccessibleOnQt, PanesControlsChooseSectionAndSearch) {
         // Search (Alt+F3): the field takes text in reading order; a key is a button.
         QTimer::singleShot(0, [&] {
             PumpUntil([&] { return QApplication::activeModalWidget() != nullptr; });
-            QAccessibleInterface* field = Find(modal(), QAccessible::EditableText, QStringLiteral("Search"));
+            QAccessibleInterface* field =
+                Find(modal(), QAccessible::EditableText, QStringLiteral("Search"));
             if (field && field->editableTextInterface()) {
-                field->editableTextInterface()->deleteText(0, field->textInterface()->characterCount());
+                field->editableTextInterface()->deleteText(
+                    0, field->textInterface()->characterCount());
                 field->editableTextInterface()->insertText(0, QStringLiteral("רעש"));
                 seen.field = field->text(QAccessible::Value);
-                if (QAccessibleInterface* alef = Find(modal(), QAccessible::Button, QStringLiteral("א")))
+                if (QAccessibleInterface* alef =
+                        Find(modal(), QAccessible::Button, QStringLiteral("א")))
                     alef->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
                 seen.fieldAfterKey = field->text(QAccessible::Value);
             }
@@ -182,14 +194,18 @@ TEST(AccessibleOnQt, PanesControlsChooseSectionAndSearch) {
     steps[2] = [&] { desktop.windows.Widget(Reader().mainWindow)->close(); };
 
     QTimer::singleShot(0, [&] {
-        PumpUntil([&] { return Reader().mainView && Find(window(), QAccessible::Document, QStringLiteral("Page")); });
+        PumpUntil([&] {
+            return Reader().mainView &&
+                   Find(window(), QAccessible::Document, QStringLiteral("Page"));
+        });
         steps[0]();
     });
     EXPECT_EQ(RunReader({}), 0);
 
     EXPECT_TRUE(seen.page1.contains(FirstParagraph(1))) << seen.page1.left(200).toStdString();
     EXPECT_TRUE(seen.page3.contains(FirstParagraph(3))) << seen.page3.left(200).toStdString();
-    for (const char* name : {"Previous Article", "Index", "Next Article", "Font", "Search", "Search Again"})
+    for (const char* name :
+         {"Previous Article", "Index", "Next Article", "Font", "Search", "Search Again"})
         EXPECT_TRUE(seen.buttons.contains(QString::fromUtf8(name))) << name;
     EXPECT_GT(seen.caretAfterDown, 0);
 
@@ -201,7 +217,8 @@ TEST(AccessibleOnQt, PanesControlsChooseSectionAndSearch) {
 
     EXPECT_EQ(seen.field, QStringLiteral("רעש"));
     EXPECT_EQ(seen.fieldAfterKey.size(), 4);
-    EXPECT_TRUE(seen.fieldAfterKey.contains(QStringLiteral("א"))) << seen.fieldAfterKey.toStdString();
+    EXPECT_TRUE(seen.fieldAfterKey.contains(QStringLiteral("א")))
+        << seen.fieldAfterKey.toStdString();
 
     platform::Install(locked);
     platform::Install(before);
