@@ -6,6 +6,7 @@
 #include "app/reader_state.h"
 #include "app/search_commands.h"
 #include "app/table_of_contents.h"
+#include "app/view_options.h"
 #include "app/settings.h"
 #include "app/go_to_page.h"
 #include "app/wayfinding.h"
@@ -83,6 +84,7 @@ constexpr CommandRoute kRoutes[] = {
     {command::kStatusLine, command::kStatusLine, StatusLineCommand},
     {command::kFullScreen, command::kFullScreen, FullScreenCommand},
     {command::kChosenTextSize, command::kChosenTextSize, ChosenTextSizeCommand},
+    {command::kColoursFirst, command::kComfortableMeasure, ViewOptionCommand},
     {command::kExit, command::kExit,
      [](platform::WindowId w, unsigned) { return platform::Current().windows->Destroy(w), 0; }},
 };

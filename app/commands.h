@@ -63,6 +63,14 @@ constexpr unsigned kGoToPage = 40022;
 constexpr unsigned kStatusLine = 40023;
 constexpr unsigned kFullScreen = 40024;
 constexpr unsigned kChosenTextSize = 40025;
+// The View menu: the colours as three choices, light, dark and as the desktop is (first +
+// the ColourChoice), and the comfortable measure.
+constexpr unsigned kColoursFirst = 40050;
+constexpr unsigned kColoursLight = 40050;
+constexpr unsigned kColoursDark = 40051;
+constexpr unsigned kColoursFollowDesktop = 40052;
+constexpr unsigned kColoursLast = 40052;
+constexpr unsigned kComfortableMeasure = 40053;
 }  // namespace command
 
 // One command as the user meets it. Keys are portable texts ("Ctrl+D", "Alt+F3", "Ctrl++");

@@ -274,13 +274,15 @@ void DrawActiveMark() {
     if (!s.surface || !s.mainView || !BottomPaneShown() || g < 3) return;
     const view::TextView* active = s.activeView ? s.activeView : s.mainView.get();
     platform::Surface& dc = *s.surface;
+    const view::ColourSet& colours = *s.mainView->colours;
+    // In the margin left of the pane, wherever its text column stands.
+    const int x = s.bottomRect.left - g;
     auto bar = [&](const view::TextView& v, int top, int bottom, Color paper) {
-        platform::SurfaceObject brush(dc,
-                                      dc.CreateSolidBrush(&v == active ? kActiveMarkColor : paper));
-        dc.FillRect({v.left - g, top, v.left - g + 2, bottom}, brush.Get());
+        platform::SurfaceObject brush(dc, dc.CreateSolidBrush(&v == active ? colours.activeMark : paper));
+        dc.FillRect({x, top, x + 2, bottom}, brush.Get());
     };
-    bar(*s.mainView, s.mainView->top, s.mainView->top + s.mainView->height, kWhite);
-    bar(*s.bottomView, s.bottomRect.top, s.bottomRect.bottom, kBottomPaneColor);
+    bar(*s.mainView, s.mainView->top, s.mainView->top + s.mainView->height, colours.paper);
+    bar(*s.bottomView, s.bottomRect.top, s.bottomRect.bottom, colours.commentaryPaper);
 }
 
 std::u16string PageCaption() {

@@ -84,7 +84,6 @@ void SaveWindowPlacement(platform::WindowId window);
 
 // A soft blue bar in the margin beside the pane the keys scroll, when both panes show and
 // the margin has room for it; the other pane's margin is cleared.
-constexpr Color kActiveMarkColor = 0x00D8B89C;
 void DrawActiveMark();
 
 // "<title of the page> - Vaelo", or "Vaelo" for a page without a title.

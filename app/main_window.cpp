@@ -11,6 +11,7 @@
 #include "app/panes.h"
 #include "app/settings.h"
 #include "app/reader_state.h"
+#include "app/view_options.h"
 #include "app/search_commands.h"
 #include "app/wayfinding.h"
 #include "bookmarks/bookmark_list.h"
@@ -122,6 +123,7 @@ std::intptr_t MainWindowProc(platform::WindowId window, unsigned message, std::u
             CreateStatusLine(window);  // before the panes: they take the room above it
             CreatePanes(window);
             ListenForTools();
+            ApplyViewOptionsAtStart(window);
             SetReverseCheck(window, true);
             RefreshBookmarkCheck(window, true);
             RefreshViewChecks(window);
@@ -154,6 +156,7 @@ std::intptr_t MainWindowProc(platform::WindowId window, unsigned message, std::u
             SaveReaderState();
             return 0;
         case platform::msg::kSettingChange:
+            FollowDesktopColours(window);
             return 0;
         case platform::msg::kKeyDown:
             return OnKey(window, value);

@@ -8,6 +8,7 @@
 #include "app/desktop.h"
 #include "app/reader_state.h"
 #include "app/wayfinding.h"
+#include "app/view_options.h"
 #include "content/article_store.h"
 #include "platform/modal.h"
 #include "platform/platform.h"
@@ -75,7 +76,10 @@ Size Split(int w, int height) {
     auto* windows = platform::Current().windows;
     if (s.bottomView) {
         s.bottomView->top = s.bottomRect.top + g / 2;
-        view::ResizeTextView(s.bottomView.get(), w - sb, b - 1);
+        // The text in a centred column; the pane's paper and frame stay the pane's width.
+        const int column = TextColumnWidth(*s.bottomView, w - sb);
+        s.bottomView->left = s.bottomRect.left + (w - sb - column) / 2;
+        view::ResizeTextView(s.bottomView.get(), column, b - 1);
     }
     if (s.mainScrollBar) {
         const int x = s.bottomRect.right + g, y = T - g - 2;
@@ -211,7 +215,9 @@ void LayoutPanes(platform::WindowId, std::uint32_t size) {
     if (!s.mainView) return;
     PlaceStatusLine(width, height);
     const Size main = Split(w, h - s.menuBarHeight - StatusLineHeight());
-    view::ResizeTextView(s.mainView.get(), main.cx, main.cy);
+    const int column = TextColumnWidth(*s.mainView, main.cx);
+    s.mainView->left = s.bottomRect.left + (main.cx - column) / 2;
+    view::ResizeTextView(s.mainView.get(), column, main.cy);
     UpdateScrollBars();
 }
 
@@ -220,15 +226,16 @@ void DrawBottomPane(platform::Surface& dc) {
     if (!s.bottomView) return;
     const int g = Gutter();
     const Rect& r = s.bottomRect;
-    platform::SurfaceObject pen(dc, dc.CreatePen(kBottomPaneColor));
-    platform::SurfaceObject brush(dc, dc.CreateSolidBrush(kBottomPaneColor));
+    const view::ColourSet& colours = *s.bottomView->colours;
+    platform::SurfaceObject pen(dc, dc.CreatePen(colours.commentaryPaper));
+    platform::SurfaceObject brush(dc, dc.CreateSolidBrush(colours.commentaryPaper));
     if (pen && brush) {
         platform::SelectScope keepBrush(dc, brush.Get());
         {
             platform::SelectScope keepPen(dc, pen.Get());
             dc.DrawRectangle({r.left - g, r.top - 2, r.right + g, r.bottom + 2 * g});
         }
-        platform::SurfaceObject red(dc, dc.CreatePen(kSeparatorColor));
+        platform::SurfaceObject red(dc, dc.CreatePen(colours.separator));
         if (red) {
             platform::SelectScope keepPen(dc, red.Get());
             dc.DrawRectangle({r.left - g, r.top - 3, r.right + ScrollBarWidth() + g, r.top - 2});
@@ -244,6 +251,7 @@ void PaintPanes(platform::Surface* surface, platform::WindowId window, unsigned 
     if (!surface) surface = s.surface ? s.surface : platform::Current().windows->GetSurface(window);
     if (!surface) return;
     if ((bits & RepaintMain) && s.mainView) {
+        if (bits & RepaintErase) ClearBesideColumn(*surface);
         view::PaintView(s.mainView.get(), (bits & RepaintErase) != 0);
         DrawBookmarkMark();
     }

@@ -24,9 +24,6 @@ constexpr unsigned RepaintAfterSplit = 0x3FF;   // 1023: the pane split changed;
 // LayoutPanes: lay out again with the last client size.
 constexpr std::uint32_t ReLayoutMarker = 0xBAADF00D;
 
-constexpr Color kBottomPaneColor = 0x00FFFFEE;
-constexpr Color kSeparatorColor = 0x000000FF;
-
 // The proportion codes the menu makes: 1 (none), 12, 13, 14, 23 and 34.
 bool IsProportionCode(std::uint32_t code);
 

@@ -54,6 +54,9 @@ struct ReaderState {
     std::uint16_t commentaryLastRow = 0;
     DeviceOptions options;
     BookmarkList bookmarks;
+    // The View menu's options (app/view_options.h), under the desktop key.
+    std::uint32_t colourChoice = 0;  // a ColourChoice
+    bool capMeasure = true;
 
     // The main window and its panes.
     platform::WindowId mainWindow = platform::kNoWindow;

@@ -7,6 +7,7 @@
 #include "app/wayfinding.h"
 #include "app/bookmark_store.h"
 #include "app/desktop.h"
+#include "app/view_options.h"
 #include "platform/modal.h"
 #include "platform/platform.h"
 
@@ -155,6 +156,7 @@ void LoadSettings() {
         static_cast<std::uint16_t>(ReadNumber(kProgramKey, "BottomSectionLastPosition", 0));
     s.storedClientSize = StoredClientSize();
     LoadWayfinding();
+    LoadViewOptions();
     LoadBookmarks(s.bookmarks);
     s.settingsLoaded = !s.shutDownDone;
 }
@@ -182,6 +184,7 @@ void WriteReaderState(bool toDisk) {
     SaveWindowPlacement(s.mainWindow);  // while the window still stands
     SaveClientSize();                   // the layout the rows below are counted in
     SaveWayfinding();
+    SaveViewOptions();
     if (s.searchString[0] != 0) {
         s.searchString[kSearchStringSize - 1] = 0;  // the write reads up to a zero byte
         WriteByteString("SearchString", s.searchString);

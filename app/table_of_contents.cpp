@@ -7,6 +7,7 @@
 #include "app/reader_state.h"
 #include "app/panes.h"
 #include "app/wayfinding.h"
+#include "app/view_options.h"
 #include "bookmarks/bookmark_group.h"
 #include "bookmarks/bookmark_toggle.h"
 #include "content/article_store.h"
@@ -30,6 +31,7 @@ int ChooseSectionCommand(platform::WindowId window, unsigned) {
     for (int k = 0; k < 3; ++k)
         if (s.indexIcons[k]) request.icons.bitmaps[k] = index::SmallBitmapOf(*s.indexIcons[k]);
     request.letters = [] { return Reader().LetterOptions(); };
+    request.colours = &ColoursInForce();
     const std::uint16_t chosen = index::RunChooseSection(window, request);
     // OK gives back the current article and Cancel 0: neither changes anything.
     if (chosen != 0 && chosen != s.currentArticle) {

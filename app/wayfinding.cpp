@@ -223,7 +223,7 @@ void DrawBookmarkMark() {
     const int y = v->top + std::max(0, (static_cast<int>(first.height) - height) / 2);
     platform::Surface& dc = *s.surface;
     platform::SurfaceObject ribbon(dc, dc.CreateSolidBrush(kBookmarkMarkColor));
-    platform::SurfaceObject paper(dc, dc.CreateSolidBrush(kWhite));
+    platform::SurfaceObject paper(dc, dc.CreateSolidBrush(v->colours->paper));  // the notch shows the page
     if (!ribbon || !paper) return;
     dc.FillRect({x, y, x + kMarkWidth, y + height}, ribbon.Get());
     // A notch cut into its lower end makes it a ribbon, not a block.

@@ -1,9 +1,11 @@
 #include "index/choose_section.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "index/accessible_tree.h"
 #include "index/index_format.h"
+#include "index/opening.h"
 #include "index/section_cursor.h"
 #include "platform/modal.h"
 #include "platform/platform.h"
@@ -136,29 +138,65 @@ std::intptr_t Open(ChooseSectionState& s, platform::WindowId dialog) {
     s.view = CreateIndexView(s.surface, &s.client, *s.fontSpec, kChooseSectionCapacity, request.icons,
                              request.letters);
     LayoutIndex(s.view.get(), std::move(list), false);
-    RevealArticle(s.view.get(), s.initial);
     if (s.view) {
-        s.cursor = InitialCursor(*s.view, s.initial);
-        OpenAncestors(*s.view, s.cursor);
-        if (s.cursor != kNoCursor)
-            ScrollIndex(s.view.get(), TopRowShowing(*s.view, s.cursor) - s.view->topRow, false, true);
+        if (request.colours != nullptr) s.view->colours = request.colours;
+        // The page's entry in the book's own tree, its groups open to all their entries, a
+        // third of the way down the page, highlighted; the cursor starts on it.
+        const int current = CurrentEntryRow(*s.view, s.initial);
+        OpenPathTo(*s.view, current);
+        SettleBoxes(*s.view);
+        s.view->current = current;
+        s.cursor = current >= 0 ? current : InitialCursor(*s.view, s.initial);
+        s.view->topRow = static_cast<std::uint16_t>(TopRowPlacing(*s.view, s.cursor));
     }
+    s.opening = true;
     UpdateScrollBar(s);
     return 0;
+}
+
+// The place of a row among the shown rows.
+int ShownPlace(const IndexView& view, int row) {
+    int place = 0;
+    for (int r = 0; r < row; ++r)
+        if (view.lines[r].flags & kFlagVisible) ++place;
+    return place;
+}
+
+// The first row drawn at the top of the page.
+int TopShownRow(const IndexView& view) {
+    int passed = 0;
+    for (int r = 0; r < view.lineCount; ++r) {
+        if (!(view.lines[r].flags & kFlagVisible)) continue;
+        if (passed++ == view.topRow) return r;
+    }
+    return kNoCursor;
 }
 
 void Resize(ChooseSectionState& s, int width, int height) {
     s.client = ClientLessBar(s.window);
     IndexView* view = s.view.get();
     if (view == nullptr) return;
-    ExpansionList saved = SaveExpansion(view);
-    // The rows change with the width; the entries do not, and the cursor stays on its own.
-    const int entry = EntryOrdinal(*view, s.cursor);
+    // The rows change with the width; the entries do not. Each entry keeps its own state (what
+    // the user collapsed stays collapsed), the cursor, the current page's mark and the entry
+    // at the top of the page stay on their entries, and a cursor on the page stays on it.
+    const EntryStates states = SaveEntryStates(*view);
+    const int cursorEntry = EntryOrdinal(*view, s.cursor);
+    const int currentEntry = EntryOrdinal(*view, view->current);
+    const int topEntry = EntryOrdinal(*view, TopShownRow(*view));
+    const bool cursorOnPage = s.cursor != kNoCursor && TopRowShowing(*view, s.cursor) == view->topRow;
     // The view takes the whole width the notification gives.
     ResizeIndexView(view, width, height);
-    RestoreExpansion(view, saved.get());
-    saved.reset();
-    s.cursor = MendCursor(*view, RowOfEntry(*view, entry));
+    RestoreEntryStates(*view, states);
+    s.cursor = MendCursor(*view, RowOfEntry(*view, cursorEntry));
+    view->current = currentEntry == kNoCursor ? -1 : RowOfEntry(*view, currentEntry);
+    int top = view->topRow;
+    if (topEntry != kNoCursor) top = ShownPlace(*view, RowOfEntry(*view, topEntry));
+    view->topRow = static_cast<std::uint16_t>(std::min<int>(top, view->maxTopRow));
+    if (s.cursor != kNoCursor) {
+        // Until the user acts, the dialog is still opening: its real size places the page again.
+        if (s.opening) view->topRow = static_cast<std::uint16_t>(TopRowPlacing(*view, s.cursor));
+        else if (cursorOnPage) view->topRow = static_cast<std::uint16_t>(TopRowShowing(*view, s.cursor));
+    }
     if (view->maxTopRow == 0) view->topRow = 0;
     Paint(s);
     UpdateScrollBar(s);
@@ -205,9 +243,11 @@ std::intptr_t ChooseSectionProc(platform::WindowId dialog, unsigned message, std
             s.surface = nullptr;
             return 0;
         case platform::msg::kKeyDown:
+            s.opening = false;
             return Key(s, value);
         case platform::msg::kVScroll: {
             if (!s.view) return 1;
+            s.opening = false;
             const int thumb = static_cast<std::int16_t>((value >> 16) & 0xFFFF);
             const int delta = ScrollDelta(*s.view, static_cast<unsigned>(value & 0xFFFF), thumb);
             if (delta != 0) Scroll(s, delta);
@@ -223,6 +263,7 @@ std::intptr_t ChooseSectionProc(platform::WindowId dialog, unsigned message, std
                 default: return 0;
             }
         case platform::msg::kPenDown: {
+            s.opening = false;
             const int x = static_cast<int>(extra & 0xFFFF);
             const int y = static_cast<int>((extra >> 16) & 0xFFFF);
             // The row is read before the tap, which may toggle what lies under it.

@@ -1,5 +1,7 @@
 // The Choose Section dialog: the table of contents, with the bookmark group in front, in an
-// index tree view that fills the dialog's client area, opened down to the current article.
+// index tree view that fills the dialog's client area, opened on the current article: its
+// entry in the book's tree highlighted, a third of the way down, every group above it open to
+// all its entries (index/opening.h).
 // The user scrolls (its own scroll bar, on the desktop the mouse wheel), expands and collapses
 // groups, and picks an article with a tap on its title; OK keeps the current article and
 // Cancel (Escape on the desktop) chooses nothing. From the keyboard: a cursor that starts on the
@@ -36,6 +38,7 @@ struct ChooseSectionRequest {
     IndexIcons icons;
     view::LetterSource letters;
     std::function<void()> onActivate;  // each time the dialog becomes active (may be empty)
+    const view::ColourSet* colours = nullptr;  // the colours in force; null: the light ones
 };
 
 // The dialog's state: one record, cleared each time the dialog opens.
@@ -47,6 +50,7 @@ struct ChooseSectionState {
     Rect client;                           // the client area less the scroll bar's width
     IndexViewPtr view;
     int cursor = -1;  // the keyboard cursor: the first table row of an entry; -1 for none
+    bool opening = false;  // until the user's first key, scroll or press: sizes re-place the page
     const FontSpec* fontSpec = nullptr;
     const ChooseSectionRequest* request = nullptr;  // while the dialog runs
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "index/index_format.h"
 #include "platform/platform.h"
@@ -26,10 +27,28 @@ std::span<const std::uint8_t> ListBytes(const content::Document& list) {
 }
 
 // Titles take the text view's sizes and weights, but only larger bold ones a colour of their
-// own: small titles stay black.
-Color StyleColour(std::uint8_t key) {
-    return (key & kStyleLarger) && (key & kStyleBold) ? kBlue : kBlack;
+// own: small titles keep the text colour.
+Color StyleColour(const view::ColourSet& colours, std::uint8_t key) {
+    return (key & kStyleLarger) && (key & kStyleBold) ? colours.title : colours.text;
 }
+
+// The stored icons are drawn in greys on white; on another paper or in another ink they take
+// the row's colours, each pixel as far from the paper towards the ink as it was from white
+// towards black, so a box never shows as a white square on a dark or highlighted row.
+platform::SmallBitmap Inked(const platform::SmallBitmap& icon, Color ink, Color paper) {
+    platform::SmallBitmap out = icon;
+    auto mix = [](int from, int to, int cover) { return from + (to - from) * cover / 255; };
+    for (Color& c : out.pixels) {
+        const int cover = 255 - (ColorRed(c) + ColorGreen(c) + ColorBlue(c)) / 3;
+        c = static_cast<Color>(mix(ColorRed(paper), ColorRed(ink), cover)) |
+            static_cast<Color>(mix(ColorGreen(paper), ColorGreen(ink), cover)) << 8 |
+            static_cast<Color>(mix(ColorBlue(paper), ColorBlue(ink), cover)) << 16;
+    }
+    return out;
+}
+
+// Rows b goes on with row a's title: a title's rows take its bytes from the end backwards.
+bool SameEntry(const IndexLine& a, const IndexLine& b) { return b.key == a.key && b.textOffset < a.textOffset; }
 
 bool IsEnd(const IndexLine& line) { return line.flags == 0; }
 bool IsVisible(const IndexLine& line) { return (line.flags & kFlagVisible) != 0; }
@@ -195,6 +214,29 @@ IndexIcons LoadIndexIcons() {
     return icons;
 }
 
+void ShowOpenSubtree(IndexView& view, int last) {
+    IndexLine* lines = view.lines.get();
+    if (IsEnd(lines[last + 1])) return;
+    const int ref = RowIndent(view, lines[last + 1]);
+    if (ref <= RowIndent(view, lines[last])) return;
+    struct Parent {
+        int indent;
+        bool open;
+    };
+    std::vector<Parent> parents{{RowIndent(view, lines[last]), true}};
+    for (int p = last + 1; !IsEnd(lines[p]); ++p) {
+        const int d = RowIndent(view, lines[p]);
+        if (d < ref) break;
+        while (parents.size() > 1 && parents.back().indent >= d) parents.pop_back();
+        const bool show = parents.back().open;
+        if (show != IsVisible(lines[p])) {
+            lines[p].flags ^= kFlagVisible;
+            show ? ++view.visibleRows : --view.visibleRows;
+        }
+        parents.push_back({d, show && IsGroup(lines[p].key) && (lines[p].flags & kFlagExpanded) != 0});
+    }
+}
+
 std::uint16_t RowIndent(const IndexView& view, const IndexLine& line) {
     return static_cast<std::uint16_t>(view.left + view.width - line.x - line.width);
 }
@@ -277,10 +319,17 @@ ViewResult PaintIndex(IndexView* view, bool erase) {
     view->paintedRows = 0;
     if (view->topRow > view->visibleRows) view->topRow = view->maxTopRow;
     platform::Surface& surface = *view->surface;
+    const view::ColourSet& colours = *view->colours;
     const Color keptColour = surface.GetTextColor();
-    if (erase)
-        view::FillViewRect(surface, view->left, view->top, view->width, view->height,
-                           platform::StockBrush::White);
+    const Color keptPaper = surface.SetBackgroundColor(colours.paper);
+    if (erase) view::FillViewRect(surface, view->left, view->top, view->width, view->height, colours.paper);
+    // The rows of the current entry: from its first row while the title goes on.
+    int currentEnd = view->current;
+    if (view->current >= 0 && view->current < view->lineCount) {
+        currentEnd = view->current + 1;
+        while (!IsEnd(view->lines[currentEnd]) && SameEntry(view->lines[currentEnd - 1], view->lines[currentEnd]))
+            ++currentEnd;
+    }
     {
         view::StyleSelection fonts(*view);
         const view::Letters letters = view::ViewLetters(*view);
@@ -294,17 +343,28 @@ ViewResult PaintIndex(IndexView* view, bool erase) {
             if (remaining < line.height) break;
             if (!IsVisible(line)) continue;
             const int style = line.flags & kStyleMask;
-            if (style != drawnStyle) {
+            const bool current = i >= view->current && i < currentEnd;
+            if (style != drawnStyle || current) {
                 fonts.Select(static_cast<unsigned>(style) | view::StyleSetsColour);
-                drawnStyle = style;
+                drawnStyle = current ? -1 : style;  // the row after it takes its own colour again
             }
             const int right = TextRight(*view, line);
+            Color paper = colours.paper;
+            if (current) {
+                paper = colours.currentPaper;
+                view::FillViewRect(surface, right - line.width - 2, y, line.width + kIconArea + 4, line.height, paper);
+                surface.SetTextColor(colours.currentText);
+            }
+            surface.SetBackgroundColor(paper);
             if (line.key != lastKey) {
                 lastKey = line.key;
                 const int which = IsGroup(line.key) ? ((line.flags & kFlagExpanded) ? 1 : 0) : 2;
                 if (const auto& icon = view->icons.bitmaps[which]) {
                     const int lift = (line.height - kIconSide) / 2;
-                    surface.CopyBitmap(Point{right + kIconGap, lift > 0 ? y + lift : y}, *icon);
+                    const Point at{right + kIconGap, lift > 0 ? y + lift : y};
+                    const Color ink = current ? colours.currentText : colours.text;
+                    if (ink == kBlack && paper == kWhite) surface.CopyBitmap(at, *icon);
+                    else surface.CopyBitmap(at, Inked(*icon, ink, paper));
                 }
             }
             view::DrawTextBox(surface, letters, doc + line.textOffset, line.length,
@@ -315,6 +375,7 @@ ViewResult PaintIndex(IndexView* view, bool erase) {
         }
     }
     surface.SetTextColor(keptColour);
+    surface.SetBackgroundColor(keptPaper);
     return ViewResult::Ok;
 }
 
@@ -385,18 +446,18 @@ std::int32_t ToggleEntry(IndexView* view, std::uint16_t row) {
     // own level or above has none, and its toggle touches nothing else.
     if (!IsEnd(after) && RowIndent(*view, after) > own) {
         const std::uint16_t ref = RowIndent(*view, after);
-        for (int p = last + 1; !IsEnd(lines[p]); ++p) {
-            const std::uint16_t d = RowIndent(*view, lines[p]);
-            if (d < ref) break;
-            if (collapsing) {
+        if (collapsing) {
+            for (int p = last + 1; !IsEnd(lines[p]) && RowIndent(*view, lines[p]) >= ref; ++p) {
                 if (IsVisible(lines[p])) {
                     lines[p].flags &= static_cast<std::uint8_t>(~kFlagVisible);
                     --view->visibleRows;
                 }
-            } else if (!IsVisible(lines[p]) && d == ref) {
-                lines[p].flags |= kFlagVisible;
-                ++view->visibleRows;
             }
+        } else {
+            // Expanding shows the tree as it was left: the entries under it, and under each of
+            // them that is an expanded group its own entries, and so on. Showing one level
+            // only would leave a group under it with a minus box over hidden entries.
+            ShowOpenSubtree(*view, last);
         }
     }
     if (view->visibleRows != before) ComputeMaxTopRow(view);

@@ -48,6 +48,7 @@ IndexIcons LoadIndexIcons();
 struct IndexView : view::ViewCore, view::LineTable<IndexLine> {
     std::uint16_t visibleRows = 0;  // entries with the visible bit: the rows topRow counts
     IndexIcons icons;
+    int current = -1;  // first row of the entry drawn on the current page's highlight; -1 none
 };
 
 using IndexViewPtr = view::HeapPtr<IndexView>;
@@ -112,6 +113,11 @@ view::ViewResult RestoreExpansion(IndexView* view, const std::uint16_t* saved);
 // Opens the tree down to the article's first entry that is not a group, unless that entry is
 // visible already.
 void RevealArticle(IndexView* view, std::uint16_t article);
+
+// Shows the subtree under the entry whose last row is `last` as its groups are set: an entry
+// shows when the one it lies under shows and is expanded, and hides otherwise. Counts
+// visibleRows; the caller computes maxTopRow.
+void ShowOpenSubtree(IndexView& view, int last);
 
 // The indent of a row: level × 13, or 0 for a level too deep for the view. Tree comparisons
 // compare these.

@@ -8,9 +8,6 @@
 namespace vaelo::index {
 namespace {
 
-// The frame's colour: the desktop's usual selection blue.
-constexpr Color kCursorColour = 0xD77800;
-
 int RowCount(const IndexView& v) { return v.document && v.lines ? v.lineCount : 0; }
 bool Shown(const IndexView& v, int row) { return (v.lines[row].flags & kFlagVisible) != 0; }
 
@@ -81,19 +78,6 @@ int InitialCursor(const IndexView& view, std::uint16_t article) {
     for (int r = 0; r < n; ++r)
         if (Shown(view, r)) return EntryStart(view, r);
     return kNoCursor;
-}
-
-void OpenAncestors(IndexView& view, int cursor) {
-    if (cursor < 0 || cursor >= RowCount(view)) return;
-    std::uint16_t indent = RowIndent(view, view.lines[cursor]);
-    for (int r = cursor - 1; r >= 0; --r) {
-        if (!Shown(view, r) || RowIndent(view, view.lines[r]) >= indent) continue;
-        const int start = EntryStart(view, r);
-        indent = RowIndent(view, view.lines[start]);
-        if (IsGroup(view.lines[start].key) && !(view.lines[start].flags & kFlagExpanded))
-            ToggleEntry(&view, static_cast<std::uint16_t>(start));
-        r = start;
-    }
 }
 
 int MendCursor(const IndexView& view, int cursor) {
@@ -215,7 +199,7 @@ void PaintCursor(IndexView& view, platform::Surface& surface, int cursor) {
     if (!any) return;
     frame.left = std::max(frame.left, view.left);
     frame.right = std::min(frame.right, view.left + view.width);
-    const platform::ObjectHandle brush = surface.CreateSolidBrush(kCursorColour);
+    const platform::ObjectHandle brush = surface.CreateSolidBrush(view.colours->cursorFrame);
     surface.FillRect({frame.left, frame.top, frame.right, frame.top + 1}, brush);
     surface.FillRect({frame.left, frame.bottom - 1, frame.right, frame.bottom}, brush);
     surface.FillRect({frame.left, frame.top, frame.left + 1, frame.bottom}, brush);

@@ -24,10 +24,6 @@ int EntryStart(const IndexView& view, int row);
 // The article's first entry that is not a group (what the dialog reveals), when it shows; else
 // the first visible entry; kNoCursor when nothing shows.
 int InitialCursor(const IndexView& view, std::uint16_t article);
-// Opens every closed group the cursor's entry lies under, so its whole branch shows around it
-// (the reveal shows the entry and the one after it only): Up and Down then reach its
-// neighbours, as in a desktop tree opened at an item.
-void OpenAncestors(IndexView& view, int cursor);
 // Where a move takes the cursor; the cursor itself when it cannot go that way.
 int MoveCursor(const IndexView& view, int cursor, CursorMove move);
 // A cursor whose entry a collapse hid goes to the nearest visible entry above it, the group

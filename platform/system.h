@@ -1,6 +1,7 @@
 // System values: version, the program file's path, sizes of standard window parts.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/types.h"
@@ -19,6 +20,11 @@ public:
     virtual int PaneMargin() const { return 0; }
     // Rows one notch of the mouse wheel scrolls, as the desktop is set.
     virtual int WheelScrollLines() const { return 3; }
+    // Whether the desktop draws its windows dark; nullopt where the platform cannot tell.
+    virtual std::optional<bool> DesktopIsDark() const { return std::nullopt; }
+    // The platform's own controls (menus, scroll bars, dialogs) in dark colours, or back in the
+    // desktop's.
+    virtual void UseDarkControls(bool) {}
 };
 
 }  // namespace vaelo::platform

@@ -178,6 +178,9 @@ public:
     virtual void BringToFront(WindowId window) = 0;
     virtual bool IsForeground(WindowId window) = 0;
 
+    // The colour a top-level window's client is cleared to before its handler draws it (a
+    // resize), in place of its class's: the program's colours can change while it runs.
+    virtual void SetBackground(WindowId, Color) {}
     // The caption of a top-level window. A backend without captions ignores it.
     virtual void SetTitle(WindowId, const std::u16string&) {}
     // Where the window stands now; nullopt when the backend cannot tell.

@@ -9,9 +9,6 @@
 namespace vaelo::view {
 namespace {
 
-constexpr Color kMatchText = kBlue;
-constexpr Color kMatchBackground = kYellow;
-
 // Where the page starts: the top line, the y of its top edge and the height left below it.
 struct Page {
     std::uint16_t index = 0;
@@ -104,6 +101,28 @@ void FillViewRect(platform::Surface& surface, int left, int top, int width, int 
     surface.FillRect(Rect{left, top, left + width, top + height}, surface.GetStockBrush(brush));
 }
 
+void FillViewRect(platform::Surface& surface, int left, int top, int width, int height, Color paper) {
+    // White stays the stock brush: nothing to make or delete on the light page.
+    if (paper == kWhite) return FillViewRect(surface, left, top, width, height, platform::StockBrush::White);
+    platform::SurfaceObject brush(surface, surface.CreateSolidBrush(paper));
+    if (brush) surface.FillRect(Rect{left, top, left + width, top + height}, brush.Get());
+}
+
+void DrawRule(platform::Surface& surface, const Rect& rect, Color colour) {
+    if (colour == kBlack) {
+        // The surface's own pen is black: the light page's rule needs no objects of its own.
+        platform::SelectScope brush(surface, surface.GetStockBrush(platform::StockBrush::Black));
+        surface.DrawRectangle(rect);
+        return;
+    }
+    platform::SurfaceObject pen(surface, surface.CreatePen(colour));
+    platform::SurfaceObject fill(surface, surface.CreateSolidBrush(colour));
+    if (!pen || !fill) return;
+    platform::SelectScope keepPen(surface, pen.Get());
+    platform::SelectScope keepBrush(surface, fill.Get());
+    surface.DrawRectangle(rect);
+}
+
 ViewResult PaintView(TextView* view, bool clear) {
     if (view == nullptr || !view->document || !view->lines) return ViewResult::Missing;
     platform::Surface& surface = *view->surface;
@@ -115,22 +134,21 @@ ViewResult PaintView(TextView* view, bool clear) {
 
     unsigned style = StyleOf(lines[page.index]);
     const Color oldColor = surface.GetTextColor();
+    // Text on an opaque background stands on the page's own paper.
+    const Color oldPaper = surface.SetBackgroundColor(view->colours->paper);
     {
         StyleSelection fonts(*view);
         fonts.Select(style | StyleSetsColour);
-        if (clear)
-            FillViewRect(surface, view->left, view->top, view->width, view->height,
-                         platform::StockBrush::White);
+        if (clear) FillViewRect(surface, view->left, view->top, view->width, view->height, view->colours->paper);
 
         for (std::uint16_t j = page.index; !IsTableEnd(lines[j]); ++j) {
             const ViewLine& line = lines[j];
             // Only whole lines are drawn.
             if (page.remaining < line.height) break;
             if (content::IsRule(line.flags)) {
-                platform::SelectScope brush(surface,
-                                            surface.GetStockBrush(platform::StockBrush::Black));
-                const int mid = page.y + line.height / 2;
-                surface.DrawRectangle(Rect{line.x, mid, line.x + line.width, mid + 1});
+                DrawRule(surface, Rect{line.x, page.y + line.height / 2, line.x + line.width,
+                                       page.y + line.height / 2 + 1},
+                         view->colours->rule);
             } else {
                 if (content::StyleKey(static_cast<std::uint8_t>(line.flags ^ style)) != 0)
                     fonts.Select(line.flags | StyleSetsColour);
@@ -148,6 +166,7 @@ ViewResult PaintView(TextView* view, bool clear) {
         }
     }
     surface.SetTextColor(oldColor);
+    surface.SetBackgroundColor(oldPaper);
     if (view->markStart != 0 || view->markEnd != 0) return PaintMatch(view);
     return ViewResult::Ok;
 }
@@ -213,8 +232,8 @@ void PaintMatchSegment(TextView& view, const std::uint8_t* document, const std::
     const int count = b - a;
     const int offset = from > 0 ? surface.TextExtent(str, from).cx : 0;
     const Size size = surface.TextExtent(str + from, count);
-    DrawTextBoxColored(surface, letters, s + a, count, x + offset, y, size.cx, size.cy, kMatchText,
-                       kMatchBackground);
+    DrawTextBoxColored(surface, letters, s + a, count, x + offset, y, size.cx, size.cy,
+                       view.colours->matchText, view.colours->matchPaper);
 }
 
 }  // namespace vaelo::view

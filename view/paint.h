@@ -9,8 +9,8 @@
 namespace vaelo::view {
 
 // Draws the page that starts at view.topRow: whole lines only, in their styles' fonts and
-// colours, rules as one-pixel black lines, hang words in their column. clear fills the view
-// with white first. Then the match, if any (PaintMatch's result). Missing without a view, a
+// colours, rules as one-pixel lines, hang words in their column, all in the view's colour
+// set. clear fills the view with its paper first. Then the match, if any (PaintMatch's result). Missing without a view, a
 // document or a line table. A topRow past rowCount is first set to maxTopRow.
 ViewResult PaintView(TextView* view, bool clear);
 
@@ -32,8 +32,12 @@ void DrawTextBoxColored(platform::Surface& surface, const Letters& letters,
                         const std::uint8_t* text, int n, int x, int y, int w, int h,
                         Color textColor, Color backgroundColor);
 
-// Fills (left, top)-(left + width, top + height) with a stock brush.
+// Fills (left, top)-(left + width, top + height) with a stock brush, or with a paper colour.
 void FillViewRect(platform::Surface& surface, int left, int top, int width, int height,
                   platform::StockBrush brush);
+void FillViewRect(platform::Surface& surface, int left, int top, int width, int height, Color paper);
+
+// A rule one pixel high across `rect`, in `colour`.
+void DrawRule(platform::Surface& surface, const Rect& rect, Color colour);
 
 }  // namespace vaelo::view

@@ -10,7 +10,7 @@ TextViewPtr CreateTextView(platform::Surface* surface, const Rect* rect, const F
     if (surface == nullptr) return nullptr;
     TextViewPtr view = HeapNew<TextView>();
     if (!view) return nullptr;
-    InitViewCore(*view, *surface, rect, spec, content::StyleColor, std::move(letters), buffer);
+    InitViewCore(*view, *surface, rect, spec, StyleTextColour, std::move(letters), buffer);
     MakeLines(*view, capacity);
     return view;
 }

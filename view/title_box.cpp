@@ -8,9 +8,6 @@
 namespace vaelo::view {
 namespace {
 
-constexpr Color kTitleText = kRed;
-constexpr Color kTitleBackground = kYellow;
-
 void Fill(TitleText* title, const content::Paragraph& record, const std::uint8_t* doc) {
     if (title == nullptr) return;
     title->text = doc + record.textOffset;
@@ -70,11 +67,12 @@ void ShowTitleBox(TextView* view) {
     box.right = box.left + w;
     box.bottom = view->top + view->height - 2;
     box.top = view->top + view->height - lines * th - 12;
-    DrawFrame(surface, box, kRed, 2);
-    DrawFrame(surface, box, kWhite, 1);
-    DrawFrame(surface, box, kBlue, 2);
+    const ColourSet& colours = *view->colours;
+    DrawFrame(surface, box, colours.titleBoxOuter, 2);
+    DrawFrame(surface, box, colours.titleBoxMiddle, 1);
+    DrawFrame(surface, box, colours.titleBoxInner, 2);
     {
-        platform::SurfaceObject yellow(surface, surface.CreateSolidBrush(kYellow));
+        platform::SurfaceObject yellow(surface, surface.CreateSolidBrush(colours.titleBoxPaper));
         if (yellow) surface.FillRect(box, yellow.Get());
     }
     const int iw = box.right - box.left;
@@ -82,8 +80,8 @@ void ShowTitleBox(TextView* view) {
     for (const TitleText& title : titles) {
         if (title.length == 0) continue;
         DrawTextBoxColored(surface, letters, title.text, title.length,
-                           box.left + (iw - title.width) / 2, y, title.width, th, kTitleText,
-                           kTitleBackground);
+                           box.left + (iw - title.width) / 2, y, title.width, th, colours.titleBoxText,
+                           colours.titleBoxPaper);
         y += th;
     }
     surface.SetBackgroundMode(mode);

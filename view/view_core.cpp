@@ -40,7 +40,7 @@ platform::ObjectHandle SelectStyle(ViewCore* view, unsigned style, bool* selecte
     const auto key = content::StyleKey(static_cast<std::uint8_t>(style));
     const platform::ObjectHandle font = view->fonts.Font(surface, view->fontSpec, key);
     if ((style & StyleSetsColour) && view->styleColours != nullptr)
-        surface.SetTextColor(view->styleColours(key));
+        surface.SetTextColor(view->styleColours(*view->colours, key));
     // Without a font nothing is selected and the current font stays.
     if (font == platform::kNoObject) return platform::kNoObject;
     *selected = true;

@@ -12,6 +12,7 @@
 #include "content/letter_code.h"
 #include "platform/surface.h"
 #include "platform/types.h"
+#include "view/colours.h"
 #include "view/font_cache.h"
 #include "view/font_spec.h"
 
@@ -29,8 +30,8 @@ struct Letters {
     content::ConversionBuffer* buffer = nullptr;
 };
 
-// The text colour a view gives a style key.
-using StyleColours = Color (*)(std::uint8_t styleKey);
+// The text colour a view gives a style key, in a colour set.
+using StyleColours = Color (*)(const ColourSet& colours, std::uint8_t styleKey);
 
 // SelectStyle: also set the style's text colour.
 constexpr unsigned StyleSetsColour = 0x100;
@@ -55,6 +56,7 @@ struct ViewCore {
     FontSpec fontSpec;  // the view's own copy
     FontCache fonts;
     StyleColours styleColours = nullptr;
+    const ColourSet* colours = &LightColours();  // the shell's set in force; never null
 
     LetterSource letters;                             // empty: the view's letter base, not reversed
     content::ConversionBuffer* conversion = nullptr;  // the shared one, or ownConversion

@@ -79,8 +79,12 @@ public:
     std::u16string ProgramPath() const override { return programPath; }
     int ScrollBarWidth() const override { return 13; }
     Size EdgeSize() const override { return {2, 2}; }
+    std::optional<bool> DesktopIsDark() const override { return desktopDark; }
+    void UseDarkControls(bool dark) override { darkControls = dark; }
 
     std::u16string programPath = u"/opt/vaelo/vaelo";
+    std::optional<bool> desktopDark;  // what the desktop says, as a test sets it
+    bool darkControls = false;
 };
 
 // Owns one of each role and installs them for its lifetime; the services it replaced come

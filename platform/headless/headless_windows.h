@@ -47,6 +47,8 @@ public:
     void SetFullScreen(WindowId window, bool on) override;
     // Kept for ShownTitle, not logged; the class and title Find looks for stay as created.
     void SetTitle(WindowId window, const std::u16string& title) override;
+    // Kept for ShownBackground, not logged.
+    void SetBackground(WindowId window, Color colour) override { backgrounds_[window] = colour; }
     void BringToFront(WindowId window) override;
     bool IsForeground(WindowId window) override { return window == foreground_; }
     // Logged when the shape changes.
@@ -79,6 +81,11 @@ public:
     // The title the program last set, as the desktop would show it; "" before any.
     std::u16string ShownTitle(WindowId window) const;
     HeadlessSurface* SurfaceOf(WindowId window);
+    // The background the program last set for a window; nullopt before any.
+    std::optional<Color> ShownBackground(WindowId window) const {
+        const auto it = backgrounds_.find(window);
+        return it == backgrounds_.end() ? std::nullopt : std::optional<Color>(it->second);
+    }
     struct ScrollState {
         int minimum = 0, maximum = 0, position = 0;
     };
@@ -89,6 +96,7 @@ public:
     int QuitCode() const { return quitCode_; }
 
 private:
+    std::map<WindowId, Color> backgrounds_;
     struct Record {
         std::string className, title;
         std::u16string shownTitle;

@@ -9,7 +9,7 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QSpacerItem>
-#include <QStyle>
+#include <QPalette>
 #include <QStyle>
 #include <cstdio>
 #include <filesystem>
@@ -134,6 +134,62 @@ int QtSystem::ScrollBarWidth() const {
 int QtSystem::WheelScrollLines() const {
     if (QApplication* app = WidgetApplication()) return std::max(1, app->wheelScrollLines());
     return 3;
+}
+
+namespace {
+
+// The desktop's palette while the program's own dark one is in force.
+std::optional<QPalette>& DesktopPalette() {
+    static std::optional<QPalette> palette;
+    return palette;
+}
+
+QPalette DarkPalette() {
+    QPalette p;
+    const QColor window(0x2A, 0x2B, 0x30), base(0x1C, 0x1D, 0x21), text(0xDC, 0xDC, 0xDC);
+    const QColor disabled(0x80, 0x80, 0x80), highlight(0x2F, 0x5F, 0x93);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::ToolTipBase, base);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::PlaceholderText, disabled);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::BrightText, QColor(0xFF, 0x80, 0x80));
+    p.setColor(QPalette::Light, QColor(0x44, 0x45, 0x4B));
+    p.setColor(QPalette::Midlight, QColor(0x38, 0x39, 0x3E));
+    p.setColor(QPalette::Mid, QColor(0x24, 0x25, 0x29));
+    p.setColor(QPalette::Dark, QColor(0x15, 0x16, 0x19));
+    p.setColor(QPalette::Shadow, QColor(0x0A, 0x0A, 0x0C));
+    p.setColor(QPalette::Highlight, highlight);
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Link, QColor(0x8A, 0xB4, 0xF8));
+    p.setColor(QPalette::LinkVisited, QColor(0xB8, 0x9A, 0xF0));
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, disabled);
+    return p;
+}
+
+}  // namespace
+
+std::optional<bool> QtSystem::DesktopIsDark() const {
+    if (!QGuiApplication::instance()) return std::nullopt;
+    const QPalette palette = DesktopPalette() ? *DesktopPalette() : QGuiApplication::palette();
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
+void QtSystem::UseDarkControls(bool dark) {
+    if (!WidgetApplication()) return;
+    if (dark) {
+        if (!DesktopPalette()) DesktopPalette() = QApplication::palette();
+        QApplication::setPalette(DarkPalette());
+    } else if (DesktopPalette()) {
+        QApplication::setPalette(*DesktopPalette());
+        DesktopPalette().reset();
+    }
 }
 
 QtPlatform::QtPlatform(ResourceContainer container) : resources(std::move(container)) {

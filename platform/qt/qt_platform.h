@@ -57,6 +57,12 @@ class QtSystem final : public System {
     int WheelScrollLines() const override;
     // Text that runs up to the window's edge or the scroll bar reads badly on a desktop.
     int PaneMargin() const override { return 4; }
+    // Qt 6.4 names no colour scheme: the desktop's palette, as its platform theme set it
+    // (before this program set one of its own), is dark when its window colour is. nullopt
+    // without a QGuiApplication.
+    std::optional<bool> DesktopIsDark() const override;
+    // The application palette: a dark one, or the desktop's back.
+    void UseDarkControls(bool dark) override;
 };
 
 // Owns the services above and installs them while it lives; the services it replaced come

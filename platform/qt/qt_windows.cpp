@@ -142,6 +142,13 @@ class QtWindows::TopLevelWidget final : public QWidget {
     QtSurface* Surface() const { return surface_.get(); }
     bool destroying = false;
 
+    void SetBackground(Color colour) {
+        background_ = colour;
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor(ColorRed(colour), ColorGreen(colour), ColorBlue(colour)));
+        setPalette(p);
+    }
+
     void SetBar(QWidget* bar, bool bottom) {
         bar_ = bar;
         barAtBottom_ = bottom;
@@ -171,8 +178,9 @@ class QtWindows::TopLevelWidget final : public QWidget {
         QPainter painter(this);
         painter.drawImage(0, 0, surface_->Image());
         const int w = surface_->Width(), h = surface_->Height();
-        if (w < width()) painter.fillRect(w, 0, width() - w, height(), Qt::white);
-        if (h < height()) painter.fillRect(0, h, width(), height() - h, Qt::white);
+        const QColor paper(ColorRed(background_), ColorGreen(background_), ColorBlue(background_));
+        if (w < width()) painter.fillRect(w, 0, width() - w, height(), paper);
+        if (h < height()) painter.fillRect(0, h, width(), height() - h, paper);
     }
 
     // The size in force, not the event's: a late event may carry a size the window has left.
@@ -253,6 +261,10 @@ class QtWindows::TopLevelWidget final : public QWidget {
         if (event->type() == QEvent::ScreenChangeInternal && !destroying &&
             devicePixelRatioF() != surface_->Ratio())
             Redo(size());
+        // The desktop's theme or palette changed: the program may follow it.
+        if ((event->type() == QEvent::ThemeChange || event->type() == QEvent::ApplicationPaletteChange) &&
+            !destroying && id != kNoWindow)
+            owner_.Dispatch(id, msg::kSettingChange, 0, 0);
         return QWidget::event(event);
     }
 
@@ -745,6 +757,10 @@ void QtWindows::BringToFront(WindowId window) {
     if (widget->isMinimized()) widget->showNormal();
     widget->raise();
     widget->activateWindow();
+}
+
+void QtWindows::SetBackground(WindowId window, Color colour) {
+    if (auto* widget = dynamic_cast<TopLevelWidget*>(Widget(window))) widget->SetBackground(colour);
 }
 
 void QtWindows::SetTitle(WindowId window, const std::u16string& title) {

@@ -95,6 +95,7 @@ class QtWindows final : public Windows {
     void BringToFront(WindowId window) override;
     bool IsForeground(WindowId window) override;
     void SetTitle(WindowId window, const std::u16string& title) override;
+    void SetBackground(WindowId window, Color colour) override;
     std::optional<WindowPlacement> Placement(WindowId window) override;
     void SetPlacement(WindowId window, const WindowPlacement& placement) override;
     void SetPointer(WindowId window, Pointer pointer) override;

@@ -162,9 +162,14 @@ TEST_F(TableOfContentsOnQt, SecondStartEscapeBookmarkAndTap) {
         QWidget* area = dialogs.ClientAreaOf(dialogId());
         index::IndexView& v = *index::ChooseSection().view;
         seen.bookmarkEntries = (v.lines[1].key == index::LinkKey(5)) + (v.lines[2].key == index::LinkKey(61));
-        // Down to the second part (a group that starts collapsed) with the mouse wheel, then a
-        // tap on its title expands it.
-        const int part = VisibleRow(v, 0x8BB9);
+        // Down to a part that shows collapsed with the mouse wheel, then a tap on its title
+        // expands it.
+        // The first part shown collapsed (the current page's part opens with the dialog).
+        int part = -1;
+        for (int i = 1; i < v.lineCount && part < 0; ++i)
+            if (index::IsGroup(v.lines[i].key) && v.lines[i].key != index::kBookmarkGroupKey &&
+                (v.lines[i].flags & index::kFlagVisible) && !(v.lines[i].flags & index::kFlagExpanded))
+                part = i;
         for (int k = 0; k < 30 && part >= 0 && !RowPlace(v, part); ++k) {
             QWheelEvent wheel(QPointF(100, 100), area->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -120),
                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);

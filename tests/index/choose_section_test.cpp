@@ -52,10 +52,11 @@ TEST_F(ChooseSectionTest, OpensRevealedAndTakesTheWholeWidthAtTheFirstSize) {
         // the opening lays the view out again at the full width, keeping the reveal.
         EXPECT_EQ(ChooseSection().client, (Rect{0, 0, kSide - kBar, kSide}));
         EXPECT_EQ(View().width, kSide);
-        // Group 3, which 4004 lies under, is opened for the cursor; group 5, shown by the
-        // reveal, starts expanded in the list: the re-layout brings that bit back, as it does
-        // for every entry.
-        EXPECT_EQ(State(View()), "8877+ 4006 8001+ 4002 C003+ 4004 8005+ - 8007 -");
+        // Group 3, which 4004 lies under, opens to all its entries; group 5 among them starts
+        // expanded in the list, so its entry shows too. The first size keeps all of it.
+        EXPECT_EQ(State(View()), "8877+ 4006 8001+ 4002 C003+ 4004 8005+ 4006 8007 -");
+        EXPECT_EQ(View().current, 5);
+        EXPECT_EQ(ChooseSection().cursor, 5);
         EXPECT_EQ(platform.dialogs.ScrollBar(d), (std::pair<int, int>{0, 0}));
     });
     EXPECT_TRUE(ran);
@@ -82,9 +83,9 @@ TEST_F(ChooseSectionTest, WhatEachWayOfEndingReturns) {
 }
 
 TEST_F(ChooseSectionTest, AGroupTapTogglesAndTheScrollBarFollows) {
-    Run(Request(6), [&](WindowId d) {
-        Send(d, msg::kSize, platform::PackSize(kSide, 36));  // three rows
-        EXPECT_EQ(platform.dialogs.ScrollBar(d), (std::pair<int, int>{3, 0}));
+    Run(Request(2), [&](WindowId d) {
+        Send(d, msg::kSize, platform::PackSize(kSide, 36));  // three rows: 4002 second from the top
+        EXPECT_EQ(platform.dialogs.ScrollBar(d), (std::pair<int, int>{3, 2}));
         // The group 7 row is the sixth: scroll it to the top, then tap its title.
         View().topRow = 5;
         EXPECT_EQ(Tap(d, 300, 5), 0);
@@ -142,8 +143,9 @@ TEST_F(ChooseSectionTest, TheKeyboardCursorMovesOverTheShownEntries) {
         std::uint16_t result;  // what the dialog returns (0: still open, then closed)
         const char* state = nullptr;
     };
+    // From the bookmark of 6 (Home, Down) on; article 2 is current.
     const Case cases[] = {
-        {"none: on the current article's entry", {}, 1, 0},
+        {"none: on the current article's entry", {}, 3, 0},
         {"Up, Up stops at the top", {kUp, kUp}, 0, 0},
         {"Down skips hidden rows", {kDown, kDown, kDown, kDown}, 8, 0},
         {"End, Home", {kEnd, kHome}, 0, 0},
@@ -160,7 +162,11 @@ TEST_F(ChooseSectionTest, TheKeyboardCursorMovesOverTheShownEntries) {
     for (const Case& c : cases) {
         int cursor = -2;
         std::string state;
-        const std::uint16_t result = Run(Request(6), [&](WindowId d) {
+        const std::uint16_t result = Run(Request(2), [&](WindowId d) {
+            if (!c.press.empty()) {
+                Send(d, msg::kKeyDown, kHome);
+                Send(d, msg::kKeyDown, kDown);
+            }
             for (unsigned key : c.press) EXPECT_EQ(Send(d, msg::kKeyDown, key), 0) << c.keys;
             cursor = ChooseSection().cursor;
             if (ChooseSection().view) state = State(View());
@@ -211,13 +217,15 @@ TEST_F(ChooseSectionTest, TheViewFollowsTheCursor) {
 }
 
 TEST_F(ChooseSectionTest, AResizeKeepsTheExpansionAndResetsTheTopOnlyWhenAllFits) {
-    Run(Request(6), [&](WindowId d) {
+    Run(Request(2), [&](WindowId d) {
         Send(d, msg::kSize, platform::PackSize(kSide, 36));
+        ChooseSection().opening = false;  // the user has acted: sizes no longer place the page
         ToggleEntry(&View(), 4);  // expand 3
-        View().topRow = 3;
+        ToggleEntry(&View(), 0);  // collapse the bookmark group, which the list starts expanded
+        View().topRow = 2;
         Send(d, msg::kSize, platform::PackSize(200, 48));
-        EXPECT_EQ(State(View()), "8877+ 4006 8001+ 4002 C003+ 4004 8005+ - 8007 -");
-        EXPECT_EQ(View().topRow, 3);
+        EXPECT_EQ(State(View()), "8877 - 8001+ 4002 C003+ 4004 8005+ 4006 8007 -");
+        EXPECT_EQ(View().topRow, 2);
         Send(d, msg::kSize, platform::PackSize(200, 300));
         EXPECT_EQ(View().topRow, 0);
         EXPECT_EQ(platform.dialogs.ScrollBar(d), (std::pair<int, int>{0, 0}));

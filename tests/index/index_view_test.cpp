@@ -185,7 +185,7 @@ TEST_F(IndexHit, AGroupThatIsALinkOpensFromItsTitleAndTogglesRightOfIt) {
     EXPECT_EQ(HitTestIndex(v.get(), 170, 30), 3);
     EXPECT_EQ(State(*v), kTreeStart);
     EXPECT_EQ(HitTestIndex(v.get(), 195, 30), -3);
-    EXPECT_EQ(State(*v), "8001+ 4002 C003+ 4004 8005+ - 8007 -");
+    EXPECT_EQ(State(*v), "8001+ 4002 C003+ 4004 8005+ 4006 8007 -");  // group 5 starts expanded
     // A plain group toggles from its title as well.
     EXPECT_EQ(HitTestIndex(v.get(), 180, 5), -1);
     EXPECT_EQ(State(*v), "8001 - - - - - 8007 -");
@@ -193,20 +193,25 @@ TEST_F(IndexHit, AGroupThatIsALinkOpensFromItsTitleAndTogglesRightOfIt) {
 
 using IndexToggle = IndexViewTest;
 
-TEST_F(IndexToggle, ExpandShowsTheFirstChildLevelAndCollapseHidesTheSubtree) {
+// A box tells the truth: a group shown with a minus box shows its entries. Expanding shows the
+// tree under a group as it was left, so collapsing and expanding again changes nothing below.
+TEST_F(IndexToggle, ExpandShowsTheTreeAsItWasLeftAndCollapseHidesTheSubtree) {
     struct Step {
         std::uint16_t row;
         const char* state;
         int visibleRows;
     };
     const Step steps[] = {
-        // Group 5 keeps its expanded bit (a minus box) but its child stays hidden.
-        {2, "8001+ 4002 C003+ 4004 8005+ - 8007 -", 6},
+        // Group 5 starts expanded in the list: it shows with its entry.
+        {2, "8001+ 4002 C003+ 4004 8005+ 4006 8007 -", 7},
         {4, "8001+ 4002 C003+ 4004 8005 - 8007 -", 6},
         {4, "8001+ 4002 C003+ 4004 8005+ 4006 8007 -", 7},
         {0, "8001 - - - - - 8007 -", 2},
-        {0, "8001+ 4002 C003+ - - - 8007 -", 4},
-        {6, "8001+ 4002 C003+ - - - 8007+ 4008", 5},
+        {0, "8001+ 4002 C003+ 4004 8005+ 4006 8007 -", 7},
+        {4, "8001+ 4002 C003+ 4004 8005 - 8007 -", 6},
+        {2, "8001+ 4002 C003 - - - 8007 -", 4},
+        {2, "8001+ 4002 C003+ 4004 8005 - 8007 -", 6},
+        {6, "8001+ 4002 C003+ 4004 8005 - 8007+ 4008", 7},
     };
     auto v = Make(kTree, Rect{0, 0, 200, 36});
     for (const Step& s : steps) {

@@ -96,7 +96,7 @@ class ChooseSectionOnQt : public IndexViewTest {
     std::string state;  // the view's rows when the act left the dialog open
 };
 
-// Rows of kMerged: 0 bookmark group, 1 bookmark 6 (the cursor's start), 2 group 1 (open),
+// Rows of kMerged: 0 bookmark group, 1 bookmark 6 (where the cases start), 2 group 1 (open),
 // 3 link 2, 4 group-and-link 3 (closed), 8 group 7 (closed; under it 4008).
 TEST_F(ChooseSectionOnQt, KeysAndClicksAsAUserGivesThem) {
     using Act = std::function<void(QWidget*, QWidget*)>;
@@ -132,7 +132,12 @@ TEST_F(ChooseSectionOnQt, KeysAndClicksAsAUserGivesThem) {
          8},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Run(6, kMerged, c.act), c.result) << c.what;
+        // Article 2 is current; the cases start from the bookmark of 6, as a user who went there.
+        const Act fromTheBookmark = [&](QWidget* d, QWidget* area) {
+            Type(d, {Qt::Key_Home, Qt::Key_Down});
+            c.act(d, area);
+        };
+        EXPECT_EQ(Run(2, kMerged, fromTheBookmark), c.result) << c.what;
         if (c.state) {
             EXPECT_EQ(state, c.state) << c.what;
         }

@@ -104,6 +104,28 @@ TEST_F(ViewTest, PaintsHangWordsRulesAndStyleColours) {
     EXPECT_EQ(surface.GetTextMetrics().height, 10);
 }
 
+// The dark set: the same page on dark paper, each role in its dark colour, the rule drawn with
+// a pen and brush of its own that go again after it.
+TEST_F(ViewTest, PaintsEachRoleInTheColourSetItIsGiven) {
+    Open(60, 100);
+    ASSERT_EQ(Layout({{0x01, 0x42, "ab cd ef gh"}, {0x07, 30, ""}, {0x02, 0, "s"}, {0x0C, 0, "t"}}), ViewResult::Ok);
+    view->colours = &DarkColours();
+    PaintView(view.get(), true);  // the styles' fonts are made once
+    const int liveBefore = surface.LiveObjects();
+    surface.ClearLog();
+    EXPECT_EQ(PaintView(view.get(), true), ViewResult::Ok);
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{
+                           "FillRect [0,0,60,100] 0x211D1C",
+                           Text(2, 0, 14, 12, "0xDCDCDC", "ab"),
+                           Text(14, 0, 44, 12, "0xDCDCDC", "cd ef"),
+                           Text(14, 12, 26, 24, "0xDCDCDC", "gh"),
+                           "Rectangle [0,30,30,31] pen=0x9A9A9A brush=0x9A9A9A",
+                           Text(0, 36, 7, 50, "0xE6C1A9", "s"),
+                           Text(0, 50, 10, 70, "0xF8B48A", "t"),
+                       }));
+    EXPECT_EQ(surface.LiveObjects(), liveBefore);
+}
+
 // A hang word never loses the start of its reading order, which in a reversed record is its
 // last stored byte: a word wider than its column widens the column for that line (later lines
 // keep the column), and a word wider than the whole line keeps its stored end.
