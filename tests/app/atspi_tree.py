@@ -288,7 +288,12 @@ def run_checks(pyatspi, checks, book_dir, dump, reader):
     # the text change and the caret move.
     for kind in ("object:text-changed", "object:text-caret-moved"):
         pyatspi.Registry.registerEventListener(hear, kind)
-    pump()
+    # The reader learns of new listeners from the registry by a message of its own, and sends
+    # no event that nobody listened for when it went: a loaded machine takes its time.
+    deadline = time.monotonic() + 1.5
+    while time.monotonic() < deadline:
+        pump()
+        time.sleep(0.05)
     HEARD.clear()
     third = first_paragraph(book_dir, 3)
     pyatspi.Registry.generateKeyboardEvent(0xFF53, None, pyatspi.KEY_SYM)
