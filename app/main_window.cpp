@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/accessible_panes.h"
 #include "app/article_loading.h"
 #include "app/commands.h"
 #include "app/desktop.h"
@@ -112,12 +113,14 @@ std::intptr_t MainWindowProc(platform::WindowId window, unsigned message, std::u
             CreateMenuBar(window);
             CreateStatusLine(window);  // before the panes: they take the room above it
             CreatePanes(window);
+            ListenForTools();
             ApplyViewOptionsAtStart(window);
             SetReverseCheck(window, true);
             RefreshBookmarkCheck(window, true);
             RefreshViewChecks(window);
             return 0;
         case platform::msg::kDestroy:
+            WithdrawPanes(window);
             if (s.mainView) s.surface = nullptr;  // the views die in ShutDown; the surface is the window's
             if (s.hasMenuBar && p.menus) p.menus->DestroyMenuBar(window);
             s.hasMenuBar = false;

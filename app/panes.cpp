@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/accessible_panes.h"
 #include "app/article_loading.h"
 #include "app/commands.h"
 #include "app/desktop.h"
@@ -256,6 +257,7 @@ void PaintPanes(platform::Surface* surface, platform::WindowId window, unsigned 
     }
     if (bits & RepaintBottom) DrawBottomPane(*surface);
     DrawActiveMark();
+    PublishPanes(window);
 }
 
 void RequestRepaint(platform::WindowId window, unsigned bits) {
@@ -265,7 +267,10 @@ void RequestRepaint(platform::WindowId window, unsigned bits) {
     UpdateScrollBars();
 }
 
-void UpdateScrollBar(platform::WindowId bar) {
+namespace {
+
+// The bar shows the active view's range and place.
+void ShowPlace(platform::WindowId bar) {
     ReaderState& s = Reader();
     UpdateStatusLine();  // the status line follows every move the bars follow
     if ((s.flags & flags::kScrollBarsLive) == 0 || bar == platform::kNoWindow) return;
@@ -276,17 +281,27 @@ void UpdateScrollBar(platform::WindowId bar) {
     windows->SetScrollPosition(bar, v->topRow, true);
 }
 
+}  // namespace
+
+void UpdateScrollBar(platform::WindowId bar) {
+    ShowPlace(bar);
+    // Every scroll ends here, also one that painted on the view alone (a tap).
+    PublishPanes(Reader().mainWindow);
+}
+
 void UpdateScrollBars() {
     ReaderState& s = Reader();
     view::TextView* remembered = s.activeView;
     s.activeView = s.mainView.get();
-    UpdateScrollBar(s.mainScrollBar);
+    ShowPlace(s.mainScrollBar);
     if (s.bottomView) {
         s.activeView = s.bottomView.get();
-        UpdateScrollBar(s.bottomScrollBar);
+        ShowPlace(s.bottomScrollBar);
     }
     s.activeView = remembered;
     UpdateStatusLine();
+    // Told once the pane the keys act on is the active one again.
+    PublishPanes(s.mainWindow);
 }
 
 int LoadCommentary(platform::WindowId window) {

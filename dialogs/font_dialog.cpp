@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "content/letter_code.h"
 #include "platform/dialogs.h"
@@ -321,6 +322,19 @@ void OnOpen(platform::WindowId dialog, const FontDialogRequest& request) {
     for (int id : {kBase97Button, kBase224Button, kBase1488Button})
         if (const platform::WindowId button = ItemOf(dialog, id))
             platform::Current().dialogs->SetItemTip(button, BaseButtonTip(id));
+    // The lists and the sample have no caption, and the buttons only a code: a screen reader
+    // says these names.
+    const std::pair<int, const char16_t*> names[] = {
+        {kFaceList, u"Face"},
+        {kSizeList, u"Size"},
+        {kSample, u"Sample"},
+        {kBase97Button, u"Letter code 97"},
+        {kBase224Button, u"Letter code 224"},
+        {kBase1488Button, u"Letter code 5D0, Unicode"},
+    };
+    for (const auto& [id, name] : names)
+        if (const platform::WindowId item = ItemOf(dialog, id))
+            platform::Current().dialogs->SetItemName(item, name);
     if (const platform::WindowId faces = ItemOf(dialog, kFaceList)) platform::Current().dialogs->FocusItem(faces);
 }
 

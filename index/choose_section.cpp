@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "index/accessible_tree.h"
 #include "index/index_format.h"
 #include "index/opening.h"
 #include "index/section_cursor.h"
@@ -43,12 +44,14 @@ void DrawCursor(ChooseSectionState& s) {
 void Paint(ChooseSectionState& s) {
     PaintIndex(s.view.get(), true);
     DrawCursor(s);
+    PublishSectionItems(s.window, s.view.get(), s.cursor);
 }
 
 void Scroll(ChooseSectionState& s, int delta) {
     // A move repaints the rows (0); the cursor goes back over them.
     if (ScrollIndex(s.view.get(), delta, true, true) == view::ViewResult::Ok) DrawCursor(s);
     UpdateScrollBar(s);
+    PublishSectionItems(s.window, s.view.get(), s.cursor);
 }
 
 // Puts the cursor on `row`'s entry and scrolls just enough to show all of it.

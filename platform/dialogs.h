@@ -75,6 +75,10 @@ public:
     virtual void FocusItem(WindowId control) = 0;
     // A tip that says what a control is for, shown when the pointer rests on it.
     virtual void SetItemTip(WindowId control, const std::u16string& text) = 0;
+    // What a control is called where its looks do not say it (for a screen reader): a list,
+    // an edit or a radio button whose caption is a code. A backend without assistive tools
+    // ignores it.
+    virtual void SetItemName(WindowId, const std::u16string&) {}
 
     // List boxes keep their entries in the order they are added; at most one is selected.
     virtual void ListClear(WindowId list) = 0;

@@ -15,6 +15,7 @@ namespace vaelo::platform {
 struct ToolButton {
     int image = 0;  // index into the bitmap strip
     unsigned command = 0;
+    std::string name = {};  // what the button is called where it shows no words (a screen reader)
 };
 
 struct DropDownButton {

@@ -21,6 +21,11 @@ std::optional<std::u16string> FontFaceInUse(const std::u16string& face) {
     return families->Resolve(face);
 }
 
+Accessibility* ListeningAccessibility() {
+    Accessibility* accessibility = Current().accessibility;
+    return accessibility && accessibility->Active() ? accessibility : nullptr;
+}
+
 InstanceClaim ClaimInstance(const std::string& name, void (*onSecondStart)()) {
     SingleInstance* instance = Current().instance;
     if (!instance) return InstanceClaim::kNoLock;

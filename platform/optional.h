@@ -8,6 +8,7 @@
 
 #include "platform/surface.h"
 
+#include "platform/accessibility.h"
 #include "platform/clipboard.h"
 #include "platform/window.h"
 
@@ -33,5 +34,9 @@ std::optional<std::vector<FontFamily>> InstalledFontFamilies();
 // The family a requested face is drawn in (for an empty face, the default one); nullopt when
 // there is no font families role.
 std::optional<std::u16string> FontFaceInUse(const std::u16string& face);
+
+// The accessibility role: the role itself while an assistive tool listens, else nullptr, so a
+// caller builds what it would publish only when someone hears it.
+Accessibility* ListeningAccessibility();
 
 }  // namespace vaelo::platform

@@ -8,7 +8,7 @@
 //  - The desktop roles come together: a record with any of windows, menus and dialogs has all
 //    three, and settings and system as well. The reader runs only with them; tools run
 //    without (and may have settings and system alone).
-//  - Optional: shell, instance, clipboard, fontFamilies. A backend may leave them null; the program reaches
+//  - Optional: shell, instance, clipboard, fontFamilies, accessibility. A backend may leave them null; the program reaches
 //    them only through the helpers of platform/optional.h, which do nothing and say so in their
 //    result when the role is absent.
 // The empty record (every role null) is the state before any backend installs; putting it
@@ -17,6 +17,7 @@
 
 #include <string>
 
+#include "platform/accessibility.h"
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
 #include "platform/font_families.h"
@@ -49,6 +50,7 @@ struct Services {
     SingleInstance* instance = nullptr;
     Clipboard* clipboard = nullptr;
     FontFamilies* fontFamilies = nullptr;
+    Accessibility* accessibility = nullptr;
 };
 
 // The roles a record lacks by the rules above, comma-separated; empty when it may be installed.

@@ -10,6 +10,7 @@ pkgs+=(unrtf)  # the clipboard tests: a real reader of the reader's rich text
 pkgs+=(libreoffice-writer-nogui)  # the clipboard tests: a second real reader of it, headless
 pkgs+=(libxdamage-dev libxtst-dev)  # the start-up and key-to-screen benchmarks watch the X server draw
 pkgs+=(liblz4-dev)  # the decoder benchmark's peer only: LZ4 unpacks the same book text
+pkgs+=(at-spi2-core python3-pyatspi dbus)  # the screen reader's view of the reader, read over at-spi
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

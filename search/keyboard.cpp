@@ -16,6 +16,19 @@ int KeyFromPoint(int x, int y, int horizontalUnit, int verticalUnit) {
     return column >= 2 && column <= 6 ? kSpaceBar : kNoKey;
 }
 
+KeyPlace KeyRect(int position, int horizontalUnit, int verticalUnit) {
+    const int left = kKeyboardLeftUnits * horizontalUnit / 4;
+    const int top = kKeyboardTopUnits * verticalUnit / 8;
+    if (position == kSpaceBar)
+        return {left + 2 * kKeyWidth, top + 3 * kKeyHeight, left + 7 * kKeyWidth, top + kKeyboardHeight};
+    if (position < 1 || position > kLetterKeys) return {};
+    const int row = (position - 1) / 9;
+    const int column = 9 * (row + 1) - position;
+    // A letter row's rightmost pixel column belongs to no key.
+    const int right = std::min(left + (column + 1) * kKeyWidth, left + kKeyboardWidth - 1);
+    return {left + column * kKeyWidth, top + row * kKeyHeight, right, top + (row + 1) * kKeyHeight};
+}
+
 std::optional<char16_t> KeyCharacter(int position, std::int32_t fontAsciiBase) {
     if (position == kSpaceBar) return u' ';
     if (position < 1 || position > kLetterKeys) return std::nullopt;

@@ -35,6 +35,12 @@ constexpr std::size_t kFieldMax = 33;
 // space bar, or off the picture.
 int KeyFromPoint(int x, int y, int horizontalUnit, int verticalUnit);
 
+// The place of a key position (0 to 27) in the dialog's client pixels, the inverse of
+// KeyFromPoint: {left, top, right, bottom}; all zero for any other position.
+struct KeyPlace {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+KeyPlace KeyRect(int position, int horizontalUnit, int verticalUnit);
 // The character a key position types: the space for 0, the display code of its letter for
 // 1 to 27 (the letters counted from fontAsciiBase); nullopt for any other position.
 std::optional<char16_t> KeyCharacter(int position, std::int32_t fontAsciiBase);

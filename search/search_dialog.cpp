@@ -1,6 +1,7 @@
 #include "search/search_dialog.h"
 
 #include "platform/modal.h"
+#include "platform/optional.h"
 #include "platform/platform.h"
 #include "search/pattern.h"
 
@@ -92,6 +93,26 @@ void EraseTyped(platform::WindowId dialog) {
     FieldChanged(dialog);
 }
 
+// The keyboard's keys for a screen reader: buttons named by the Hebrew letters they type,
+// whatever letter base shows them, in the order of the alphabet, then the space bar.
+void PublishKeys(platform::WindowId dialog) {
+    platform::Accessibility* accessibility = platform::ListeningAccessibility();
+    if (!accessibility) return;
+    const Size units = State().units;
+    platform::AccessibleItems keys;
+    keys.kind = platform::AccessibleItems::Kind::kButtons;
+    keys.name = u"Letter keyboard";
+    for (int position = 1; position <= kLetterKeys + 1; ++position) {
+        const int key = position <= kLetterKeys ? position : kSpaceBar;
+        const KeyPlace place = KeyRect(key, units.cx, units.cy);
+        platform::AccessibleItem item;
+        item.name = key == kSpaceBar ? u"space" : std::u16string(1, *KeyCharacter(key, content::kBaseUnicode));
+        item.rect = {place.left, place.top, place.right, place.bottom};
+        keys.items.push_back(std::move(item));
+    }
+    accessibility->PublishItems(dialog, keys);
+}
+
 void Opening(platform::WindowId dialog) {
     SearchDialogState& s = State();
     auto& d = Dialogs();
@@ -110,6 +131,8 @@ void Opening(platform::WindowId dialog) {
         }
     }
     d.LimitItemText(field, static_cast<int>(kFieldMax));
+    d.SetItemName(field, kSearchCaption);
+    PublishKeys(dialog);
     // The stored pattern as display characters: its letters from the base, '~' as '{', and
     // reversed with mirrored brackets when Reverse is on.
     const Pattern& pattern = s.setup->pattern;

@@ -50,7 +50,8 @@ HeadlessPlatform::HeadlessPlatform() {
                          .shell = &shell,
                          .instance = &instance,
                          .clipboard = &clipboard,
-                         .fontFamilies = &fontFamilies});
+                         .fontFamilies = &fontFamilies,
+                         .accessibility = &accessibility});
 }
 
 HeadlessPlatform::~HeadlessPlatform() { Install(previous_); }

@@ -13,6 +13,7 @@
 //      handler of what it typed itself (headless_windows.h).
 //  [X] Shell: HeadlessShell (headless_shell.h). Single instance: HeadlessInstance (headless_instance.h).
 //  [X] Clipboard: HeadlessClipboard (headless_clipboard.h), every format of a put, recorded.
+//  [X] Accessibility: HeadlessAccessibility (headless_accessibility.h), what was published.
 #pragma once
 
 #include <deque>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless_accessibility.h"
 #include "platform/headless/headless_clipboard.h"
 #include "platform/headless/headless_instance.h"
 #include "platform/headless/headless_shell.h"
@@ -109,6 +111,7 @@ public:
     HeadlessInstance instance;
     HeadlessClipboard clipboard{log};
     HeadlessFontFamilies fontFamilies;
+    HeadlessAccessibility accessibility;
 
 private:
     NoResources noResources_;

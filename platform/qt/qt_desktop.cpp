@@ -14,6 +14,7 @@ QtDesktop::QtDesktop(QtMessageBoxes* messageBoxes) {
     services.instance = &instance;
     services.clipboard = &clipboard;
     services.fontFamilies = &fontFamilies;
+    services.accessibility = &accessibility;
     Install(services);
     if (messageBoxes) messageBoxes->findOwner = [this](WindowId id) { return windows.Widget(id); };
 }

@@ -9,9 +9,11 @@
 //  [X] Clipboard: QtClipboard (qt_clipboard.h), text/plain and text/rtf.
 //  [X] Font families: QtFontFamilies (qt_font_families.h).
 //  [X] Message boxes owned by the program's windows.
+//  [X] Accessibility: QtAccessibility (qt_accessible.h), the panes' text and drawn items.
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_font_families.h"
@@ -39,6 +41,7 @@ public:
     QtInstance instance;
     QtClipboard clipboard;
     QtFontFamilies fontFamilies;
+    QtAccessibility accessibility{windows, dialogs};
 
 private:
     Services previous_;

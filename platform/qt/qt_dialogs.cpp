@@ -1,5 +1,7 @@
 #include "platform/qt/qt_dialogs.h"
 
+#include "platform/qt/qt_accessible.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -203,6 +205,7 @@ class QtDialogs::EditWidget final : public QLineEdit {
     // Shows the text as it stands, left to right (the marks above).
     void MakeVisual() {
         control_.visual = true;
+        QtAccessibility::MarkReadingOrder(this);
         setAcceptDrops(false);  // a drop would put reading order in as it stands
     }
 
@@ -287,6 +290,8 @@ class QtDialogs::ClientArea final : public QWidget {
   public:
     ClientArea(QtDialogs& owner, WindowId dialog, QWidget* parent)
         : QWidget(parent), owner_(owner), dialog_(dialog) {
+        // Before anything asks for its accessible object, which is made once.
+        QtAccessibility::MarkHost(this, dialog);
         setAttribute(Qt::WA_OpaquePaintEvent);
         // The area takes the keys: the handler's keyboard cursor lives in it.
         setFocusPolicy(Qt::StrongFocus);
@@ -345,7 +350,9 @@ class QtDialogs::ClientArea final : public QWidget {
 // button the handler draws is never the default one).
 class QtDialogs::DialogWidget final : public QDialog {
   public:
-    DialogWidget(QtDialogs& owner, QWidget* parent) : QDialog(parent), owner_(owner) {}
+    DialogWidget(QtDialogs& owner, QWidget* parent) : QDialog(parent), owner_(owner) {
+        QtAccessibility::MarkHost(this, kNoWindow);  // its id follows once it has one
+    }
     WindowId id = kNoWindow;
 
     void reject() override { owner_.Call(id, msg::kCommand, 2, 0); }
@@ -507,6 +514,8 @@ void QtDialogs::Build(Running& run, const DialogTemplate& tmpl, QWidget* owner) 
                     edit->document()->setDefaultTextOption(option);
                     // Tab goes on to the next control, as from every other control.
                     edit->setTabChangesFocus(true);
+                    // Shown in string order: what a reader hears is reading order.
+                    QtAccessibility::MarkReadingOrder(edit);
                     c.widget = edit;
                 } else {
                     auto* edit = new EditWidget(*this, c, &dialog);
@@ -634,6 +643,7 @@ int QtDialogs::RunModal(std::uint16_t templateId, WindowId owner, WindowProc han
     dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog->setModal(true);
     dialog->id = windows_.Register(dialog);
+    QtAccessibility::MarkHost(dialog, dialog->id);
     const WindowId id = dialog->id;
     running_[id] = std::move(running);
     Build(run, *tmpl, ownerWidget);
@@ -666,6 +676,10 @@ void QtDialogs::AfterPress(WindowId dialog, QPointF global) {
 
 void QtDialogs::SetItemTip(WindowId control, const std::u16string& text) {
     if (Control* c = FindControl(control)) c->widget->setToolTip(QString::fromStdU16String(text));
+}
+
+void QtDialogs::SetItemName(WindowId control, const std::u16string& name) {
+    if (Control* c = FindControl(control)) c->widget->setAccessibleName(QString::fromStdU16String(name));
 }
 
 void QtDialogs::End(WindowId dialog, int code) {
@@ -949,6 +963,10 @@ void QtDialogs::Paint(Control& control, QWidget& button) {
     Call(dialog, msg::kDrawItem, static_cast<std::uintptr_t>(control.id),
          reinterpret_cast<std::intptr_t>(&item));
     painter.drawImage(0, 0, surface->Image());
+}
+
+void QtDialogs::Press(WindowId dialog, int x, int y) {
+    if (running_.count(dialog)) Call(dialog, msg::kPenDown, 0, PackPoint(x, y));
 }
 
 Surface* QtDialogs::ClientSurface(WindowId dialog) {

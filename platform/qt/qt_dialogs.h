@@ -49,6 +49,9 @@
 //  [ ] A frame without minimise and maximise boxes on every window manager: the dialog asks
 //      for caption and close box only (Motif hints), which a manager may overrule (openbox
 //      offers minimise on every dialog and maximise on every resizable window).
+//  [X] Accessible names of controls (SetItemName); a visual edit and a multi-line edit show
+//      assistive tools their text in reading order, without the marks that order the display
+//      (qt_accessible.h).
 //  [X] Tool tips on controls (SetItemTip). Multi-line edits and radio buttons are tab stops;
 //      Tab leaves a multi-line edit.
 //  [X] The dialog's own vertical scroll bar (SetScrollBar): every action as its kVScroll code;
@@ -99,6 +102,7 @@ class QtDialogs final : public Dialogs {
     void MoveItem(WindowId control, const Rect& rect) override;
     void FocusItem(WindowId control) override;
     void SetItemTip(WindowId control, const std::u16string& text) override;
+    void SetItemName(WindowId control, const std::u16string& name) override;
     void ListClear(WindowId list) override;
     void ListAdd(WindowId list, const std::u16string& text) override;
     int ListCount(WindowId list) override;
@@ -117,6 +121,9 @@ class QtDialogs final : public Dialogs {
     // The client area a handler draws and the dialog's scroll bar (for tests and screenshots).
     QWidget* ClientAreaOf(WindowId dialog) const;
     QScrollBar* ScrollBarOf(WindowId dialog) const;
+    // A press at (x, y) of the dialog's client area when it has one drawn, else of the dialog,
+    // as a click there would make it (an item pressed through an assistive tool).
+    void Press(WindowId dialog, int x, int y);
 
     class DialogWidget;
     class OwnerDrawnButton;

@@ -110,6 +110,7 @@ std::optional<int> QtMenus::CreateMenuBar(WindowId window, const MenuBarSpec& sp
     } else {
         auto* menuBar = new QMenuBar(bar);
         menuBar->setNativeMenuBar(false);  // the menu lives in the window, never in a desktop panel
+        menuBar->setAccessibleName(QStringLiteral("Menu"));
         // As wide as its titles, on the bar's own face: the menu is the bar's first item.
         menuBar->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         menuBar->setStyleSheet(QStringLiteral("QMenuBar { background: transparent; }"));
@@ -131,6 +132,12 @@ std::optional<int> QtMenus::CreateMenuBar(WindowId window, const MenuBarSpec& sp
         // Without its image a button still says what it does.
         QAction* action = icon.isNull() ? bar->addAction(tip) : bar->addAction(icon, QString());
         action->setToolTip(tip);
+        // Named as its command: the words a screen reader says for a button that shows none.
+        if (!b.name.empty()) {
+            action->setText(Text(b.name));
+            if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+                button->setAccessibleName(Text(b.name));
+        }
         const unsigned command = b.command;
         QObject::connect(action, &QAction::triggered, bar,
                          [post, command] { post(msg::kCommand, command); });
@@ -143,10 +150,14 @@ std::optional<int> QtMenus::CreateMenuBar(WindowId window, const MenuBarSpec& sp
         QAction* close =
             bar->addAction(bar->style()->standardIcon(QStyle::SP_TitleBarCloseButton), QString());
         close->setToolTip(QStringLiteral("Close"));
+        close->setText(QStringLiteral("Close"));
         QObject::connect(close, &QAction::triggered, bar, [post] { post(msg::kClose, 0); });
     }
     for (QToolButton* button : bar->findChildren<QToolButton*>())
         button->setFocusPolicy(Qt::NoFocus);
+    // The button that shows the buttons a narrow window has no room for.
+    if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("More Buttons"));
 
     bars_[window] = std::move(record);
     windows_.SetMenuBar(window, bar, spec.shellForm);

@@ -30,6 +30,7 @@
 #include <csignal>
 
 #include "platform/platform.h"
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_surface.h"
 
 namespace vaelo::platform::qt {
@@ -129,6 +130,9 @@ class QtWindows::TopLevelWidget final : public QWidget {
           surface_(std::make_unique<QtSurface>(size.width(), size.height(), devicePixelRatioF())) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::StrongFocus);
+        // Before anything asks: the accessible object of the window is made once, and it is
+        // the one that shows the panes' text.
+        QtAccessibility::MarkHost(this, kNoWindow);
         setMouseTracking(true);
         resize(size);
     }
@@ -488,6 +492,7 @@ WindowId QtWindows::CreateTopLevel(const std::string& className, const std::stri
     TopLevelWidget* w = widget.release();  // owned by Qt from here; Destroy deletes it
     const WindowId id = Register(w);
     w->id = id;
+    QtAccessibility::MarkHost(w, id);
     if (w->Proc()(id, msg::kCreate, 0, 0) == -1) {
         Forget(id);
         delete w;

@@ -2,6 +2,7 @@
 // need it; widgets (message boxes) need the QApplication kind. Tests run it offscreen.
 #pragma once
 
+#include <QAccessible>
 #include <QApplication>
 #include <QInputDevice>
 #include <cstdlib>
@@ -14,6 +15,11 @@ inline QApplication& QtTestApp() {
     // Key and mouse events make input devices that the application owns and deletes at exit;
     // the list they leave on going must outlive the application, so it is made first.
     QInputDevice::devices();
+    // Qt's accessibility keeps its factories and observers in globals that its clean-up at the
+    // application's end still reads: made now, before the application, they outlive it (the
+    // backend installs a factory, and this application is a static that ends after them).
+    QAccessible::removeFactory(nullptr);
+    QAccessible::removeActivationObserver(nullptr);
     static int argc = 1;
     static char name[] = "vaelo-test";
     static char* argv[] = {name, nullptr};

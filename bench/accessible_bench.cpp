@@ -1,0 +1,73 @@
+// Next Article on the real Qt window at 800 × 600 over the built-in book, with Qt's
+// accessibility off (the program then builds nothing for screen readers) and on (each turn
+// reads both panes' text in reading order and tells the accessible objects of the change).
+// In process: the at-spi bridge's own messages are not counted.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/main_window.h"
+#include "app/reader_state.h"
+#include "app/settings.h"
+#include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_platform.h"
+#include "resources/builtin_resources.h"
+
+namespace {
+
+using namespace vaelo;
+
+struct OnScreenReader {
+    OnScreenReader() {
+        ResetReader();
+        ReadDeviceOptions();
+        LoadSettings();
+        SetCurrentArticle(1);
+        auto& p = platform::Current();
+        p.windows->RegisterClass({"Vaelo", MainWindowProc, 101, kWhite, true});
+        window = p.windows->CreateTopLevel("Vaelo", "Vaelo");
+        p.windows->Show(window);
+        p.windows->Move(window, {0, 0, 800, 600}, true);
+        QCoreApplication::processEvents();
+    }
+    ~OnScreenReader() {
+        platform::Current().windows->Destroy(window);
+        QCoreApplication::processEvents();
+        ResetReader();
+    }
+    platform::WindowId window;
+};
+
+platform::qt::QtAccessibility* gAccessibility = nullptr;
+
+void PageTurns(benchmark::State& state, bool accessible) {
+    // Off screen Qt has no desktop bridge: the role is told that a tool listens.
+    gAccessibility->listening = accessible;
+    OnScreenReader reader;
+    for (auto _ : state) NextArticle(reader.window);
+    gAccessibility->listening.reset();
+}
+
+void BM_NextArticleAccessibilityOff(benchmark::State& state) { PageTurns(state, false); }
+void BM_NextArticleAccessibilityOn(benchmark::State& state) { PageTurns(state, true); }
+BENCHMARK(BM_NextArticleAccessibilityOff)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NextArticleAccessibilityOn)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto dir = std::filesystem::temp_directory_path() / "vaelo-bench-config";
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    auto book = platform::ResourceContainer::View(BuiltinResources(), nullptr);
+    platform::qt::QtPlatform platform(std::move(*book));
+    platform::qt::QtDesktop desktop(&platform.messageBoxes);
+    gAccessibility = &desktop.accessibility;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
