@@ -556,8 +556,12 @@ void QtAccessibility::PublishText(WindowId window, int slot, const AccessibleTex
         s.id = QAccessible::registerAccessibleInterface(new PaneInterface(window, slot));
         QObject::connect(host, &QObject::destroyed, guard_.get(),
                          [this, window] { Forget(window); });
-        if (!host->findChild<FocusWatcher*>(QString(), Qt::FindDirectChildrenOnly))
+        // One watcher a window, marked on the window: FocusWatcher has no meta-object of its
+        // own, so findChild<FocusWatcher*> would take any child for one.
+        if (!host->property("vaeloFocusWatched").toBool()) {
+            host->setProperty("vaeloFocusWatched", true);
             host->installEventFilter(new FocusWatcher(host));
+        }
         Tell(QAccessible::accessibleInterface(s.id), QAccessible::ObjectCreated);
     }
     QAccessibleInterface* iface = QAccessible::accessibleInterface(s.id);
