@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/main_window.h"
+#include "bench/on_screen_reader.h"
 #include "app/reader_state.h"
 #include "app/settings.h"
 #include "platform/qt/qt_desktop.h"
@@ -19,26 +20,7 @@ namespace {
 
 using namespace vaelo;
 
-struct OnScreenReader {
-    OnScreenReader() {
-        ResetReader();
-        ReadDeviceOptions();
-        LoadSettings();
-        SetCurrentArticle(1);
-        auto& p = platform::Current();
-        p.windows->RegisterClass({"Vaelo", MainWindowProc, 101, kWhite, true});
-        window = p.windows->CreateTopLevel("Vaelo", "Vaelo");
-        p.windows->Show(window);
-        p.windows->Move(window, {0, 0, 800, 600}, true);
-        QCoreApplication::processEvents();
-    }
-    ~OnScreenReader() {
-        platform::Current().windows->Destroy(window);
-        QCoreApplication::processEvents();
-        ResetReader();
-    }
-    platform::WindowId window;
-};
+using bench::OnScreenReader;
 
 platform::qt::QtAccessibility* gAccessibility = nullptr;
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "bench/on_screen_reader.h"
 #include "app/settings.h"
 #include "app/reader_state.h"
 #include "platform/qt/qt_desktop.h"
@@ -22,22 +23,7 @@ namespace {
 
 using namespace vaelo;
 
-struct OnScreenReader {
-    OnScreenReader() {
-        ResetReader();
-        ReadDeviceOptions();
-        LoadSettings();
-        SetCurrentArticle(1);
-        auto& p = platform::Current();
-        p.windows->RegisterClass({"Vaelo", MainWindowProc, 101, kWhite, true});
-        window = p.windows->CreateTopLevel("Vaelo", "Vaelo");
-        p.windows->Show(window);
-        p.windows->Move(window, {0, 0, 800, 600}, true);
-        QCoreApplication::processEvents();
-    }
-    ~OnScreenReader() { ResetReader(); }
-    platform::WindowId window;
-};
+using bench::OnScreenReader;
 
 void BM_NextArticle(benchmark::State& state) {
     OnScreenReader reader;

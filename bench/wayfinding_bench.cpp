@@ -16,6 +16,7 @@
 #include "app/commands.h"
 #include "app/go_to_page.h"
 #include "app/main_window.h"
+#include "bench/on_screen_reader.h"
 #include "app/reader_state.h"
 #include "app/settings.h"
 #include "app/wayfinding.h"
@@ -28,26 +29,12 @@ namespace {
 
 using namespace vaelo;
 
-struct OnScreenReader {
-    OnScreenReader() {
-        ResetReader();
-        ReadDeviceOptions();
-        LoadSettings();
-        Reader().way.statusLineShown = true;
-        SetCurrentArticle(1);
-        auto& p = platform::Current();
-        p.windows->RegisterClass({"Vaelo", MainWindowProc, 101, kWhite, true});
-        window = p.windows->CreateTopLevel("Vaelo", "Vaelo");
-        p.windows->Show(window);
-        p.windows->Move(window, {0, 0, 800, 600}, true);
-        QCoreApplication::processEvents();
-    }
-    ~OnScreenReader() { ResetReader(); }
+struct OnScreenReader : bench::OnScreenReader {
+    OnScreenReader() : bench::OnScreenReader([] { Reader().way.statusLineShown = true; }) {}
     void ShowStatusLine(bool on) {
         if (Reader().way.statusLineShown != on) StatusLineCommand(window, command::kStatusLine);
         QCoreApplication::processEvents();
     }
-    platform::WindowId window;
 };
 
 double Turn(OnScreenReader& reader) {
