@@ -28,12 +28,38 @@ def say(text):
     print(text, flush=True)
 
 
-def start_display():
-    """A virtual display on a free number (the server picks it); (process, ":N") or None."""
+def x_handshake(number):
+    """None when the X server on display `number` accepts a client, else why it does not.
+
+    Tried as libxcb tries it: the abstract socket first, then the one in /tmp/.X11-unix."""
+    import socket
+    import struct
+    why = "no socket answers"
+    for address in ("\0/tmp/.X11-unix/X%d" % number, "/tmp/.X11-unix/X%d" % number):
+        try:
+            with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
+                s.settimeout(PATIENCE)
+                s.connect(address)
+                s.sendall(b"l\0" + struct.pack("<HHHH2x", 11, 0, 0, 0))
+                head = s.recv(8)
+                if head[:1] == b"\1":
+                    return None
+                reason = s.recv(head[1]) if head[:1] == b"\0" and len(head) > 1 else b""
+                return f"{address!r} refused the client: {reason.decode(errors='replace')!r}"
+        except OSError as error:
+            why = f"{address!r}: {error}"
+    return why
+
+
+def start_display(log):
+    """A virtual display on a free number (the server picks it); (process, ":N") or None.
+
+    Access control is off (-ac): the display is this check's own, and a host list made from a
+    sandboxed machine's addresses must not turn its clients away."""
     read, write = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24",
-                               "-nolisten", "tcp"], pass_fds=(write,),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                               "-nolisten", "tcp", "-ac"], pass_fds=(write,),
+                              stdout=log, stderr=log)
     os.close(write)
     number = b""
     deadline = time.monotonic() + PATIENCE
@@ -45,8 +71,9 @@ def start_display():
             number += chunk
     if not number.strip().isdigit():
         server.kill()
+        server.wait()
         return None
-    return server, ":" + number.strip().decode()
+    return server, int(number.strip())
 
 
 def outer(args):
@@ -58,23 +85,38 @@ def outer(args):
     if not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
         say("SKIP: at-spi2-core is missing (scripts/deps.sh installs it)")
         return SKIP
-    display = start_display()
+    log = tempfile.TemporaryFile()
+    display = start_display(log)
     if display is None:
         say("FAIL: the virtual display does not start")
         return 1
-    server, name = display
-    env = dict(os.environ, VAELO_ATSPI_INNER="1", DISPLAY=name)
+    server, number = display
+    refused = x_handshake(number)
+    if refused is not None:
+        server.kill()
+        server.wait()
+        log.seek(0)
+        say(f"FAIL: the virtual display :{number} takes no client: {refused}\n"
+            f"Xvfb said: {log.read().decode(errors='replace')}")
+        return 1
+    env = dict(os.environ, VAELO_ATSPI_INNER="1", DISPLAY=f":{number}")
+    env.pop("XAUTHORITY", None)
     for variable in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY"):
         env.pop(variable, None)
     command = ["dbus-run-session", "--", "/usr/bin/python3", os.path.abspath(__file__)] + args
     try:
-        return subprocess.call(command, env=env, timeout=90)
+        code = subprocess.call(command, env=env, timeout=90)
     except subprocess.TimeoutExpired:
         say("FAIL: the check did not end within 90 s")
-        return 1
-    finally:
-        server.terminate()
-        server.wait()
+        code = 1
+    if code == 1:
+        log.seek(0)
+        said = log.read().decode(errors="replace").strip()
+        alive = "running" if server.poll() is None else f"ended ({server.returncode})"
+        say(f"The virtual display :{number} is {alive}" + (f"; Xvfb said: {said}" if said else ""))
+    server.terminate()
+    server.wait()
+    return code
 
 
 def start_bus():
