@@ -51,6 +51,26 @@ def x_handshake(number):
     return why
 
 
+def xcb_refuses(number):
+    """None when libxcb, as Qt calls it, connects to display `number`; else what went wrong."""
+    import ctypes
+    import ctypes.util
+    name = ctypes.util.find_library("xcb")
+    if name is None:
+        return "libxcb is missing"
+    xcb = ctypes.CDLL(name)
+    xcb.xcb_connect.restype = ctypes.c_void_p
+    xcb.xcb_connect.argtypes = [ctypes.c_char_p, ctypes.c_void_p]
+    xcb.xcb_connection_has_error.argtypes = [ctypes.c_void_p]
+    xcb.xcb_disconnect.argtypes = [ctypes.c_void_p]
+    connection = xcb.xcb_connect(f":{number}".encode(), None)
+    error = xcb.xcb_connection_has_error(connection)
+    xcb.xcb_disconnect(connection)
+    if error == 0:
+        return None
+    return f"xcb_connect fails with error {error}; {x_handshake(number) or 'a bare handshake works'}"
+
+
 def start_display(log):
     """A virtual display on a free number (the server picks it); (process, ":N") or None.
 
@@ -91,14 +111,15 @@ def outer(args):
         say("FAIL: the virtual display does not start")
         return 1
     server, number = display
-    refused = x_handshake(number)
+    refused = xcb_refuses(number)
     if refused is not None:
         server.kill()
         server.wait()
         log.seek(0)
-        say(f"FAIL: the virtual display :{number} takes no client: {refused}\n"
+        # Not the reader's fault: no X client at all can use a display here.
+        say(f"SKIP: the virtual display :{number} takes no X client: {refused}\n"
             f"Xvfb said: {log.read().decode(errors='replace')}")
-        return 1
+        return SKIP
     env = dict(os.environ, VAELO_ATSPI_INNER="1", DISPLAY=f":{number}")
     env.pop("XAUTHORITY", None)
     for variable in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY"):
