@@ -78,6 +78,9 @@ public:
 
     // One line, centred both ways in rect and clipped to it; no prefix processing.
     virtual void DrawTextCentered(const Rect& rect, const char16_t* text, int count) = 0;
+    // One line with its top left at `at`, drawn only inside clip (background included when the
+    // mode is opaque): the part of a line that another colour does not cover.
+    virtual void DrawTextClipped(Point at, const Rect& clip, const char16_t* text, int count) = 0;
     // At a point (top left of the text), background filled when the mode is opaque.
     virtual void TextOut(Point at, const char16_t* text, int count) = 0;
 

@@ -1,6 +1,7 @@
 #include "view/paint.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/types.h"
 #include "view/layout.h"
@@ -41,6 +42,53 @@ int ConvertedLength(const char16_t* s, int n) {
     int k = 0;
     while (k < n && s[k] != 0) ++k;
     return k;
+}
+
+// A segment drawn as DrawTextBox draws it, except inside the boxes its selected runs fill: the
+// highlight covers those, so the glyphs under it are drawn once, in the highlight's colours.
+void DrawAroundRuns(platform::Surface& surface, const Letters& letters, const Segment& part, int y,
+                    int height, const SelectedRun* runs, int count) {
+    const char16_t* s =
+        content::ConvertLetterCode(part.bytes, letters.buffer, part.count, letters.options);
+    if (s == nullptr)
+        return DrawTextBox(surface, letters, part.bytes, part.count, part.x, y, part.width, height);
+    const int n = ConvertedLength(s, part.count);
+    const Size size = surface.TextExtent(s, n);
+    // A font lower than its row leaves the top and bottom of a run's box unfilled, where the
+    // line's own glyphs still show: then the whole line goes down first, as a box draws it.
+    if (n <= 0 || size.cy < height)
+        return DrawTextBox(surface, letters, part.bytes, part.count, part.x, y, part.width, height);
+    // Where DrawTextCentered puts the string in the segment's box.
+    const Point at{part.x + (part.width - size.cx) / 2, y + (height - size.cy) / 2};
+    const int right = part.x + part.width;
+    int left = part.x;
+    for (int k = 0; k <= count && left < right; ++k) {
+        const int end = k < count ? std::min(runs[k].x, right) : right;
+        if (end > left) surface.DrawTextClipped(at, Rect{left, y, end, y + height}, s, n);
+        if (k < count) left = std::max(left, runs[k].x + runs[k].width);
+    }
+}
+
+// One text line's segments, then its selected runs on the highlight.
+void DrawLine(TextView& view, const Letters& letters, const ViewLine& line, int y,
+              const Segment* parts, int count, const std::vector<SelectedRun>& runs) {
+    platform::Surface& surface = *view.surface;
+    std::size_t first = 0;
+    for (int k = 0; k < count; ++k) {
+        std::size_t end = first;
+        while (end < runs.size() && runs[end].segment == k) ++end;
+        if (end == first) {
+            DrawTextBox(surface, letters, parts[k].bytes, parts[k].count, parts[k].x, y,
+                        parts[k].width, line.height);
+        } else {
+            DrawAroundRuns(surface, letters, parts[k], y, line.height, runs.data() + first,
+                           static_cast<int>(end - first));
+        }
+        first = end;
+    }
+    for (const SelectedRun& run : runs)
+        DrawTextBoxColored(surface, letters, run.from, run.count, run.x, y, run.width, line.height,
+                           view.selectionColours.text, view.selectionColours.background);
 }
 
 }  // namespace
@@ -124,6 +172,8 @@ ViewResult PaintView(TextView* view, bool clear) {
     const std::uint8_t* doc = view->document.data();
     const Letters letters = ViewLetters(*view);
 
+    SelectionRuns selection(*view);
+    std::vector<SelectedRun> runs;
     unsigned style = StyleOf(lines[page.index]);
     const Color oldColor = surface.GetTextColor();
     // Text on an opaque background stands on the page's own paper.
@@ -150,13 +200,16 @@ ViewResult PaintView(TextView* view, bool clear) {
                     fonts.Select(line.flags | StyleSetsColour);
                 style = line.flags;
                 const LineText text = ReadLine(doc, line);
+                Segment parts[2];
+                int count = 0;
                 if (text.hangWord != nullptr) {
                     const HangPlace hang = PlaceHangWord(surface, letters, line, text);
-                    DrawTextBox(surface, letters, hang.start, hang.count, hang.x, page.y,
-                                hang.width, line.height);
+                    parts[count++] = {hang.start, hang.count, hang.x, hang.width};
                 }
-                DrawTextBox(surface, letters, text.text, text.length, line.x, page.y, line.width,
-                            line.height);
+                parts[count++] = {text.text, text.length, line.x, line.width};
+                runs.clear();
+                selection.Find(line, parts, count, runs);
+                DrawLine(*view, letters, line, page.y, parts, count, runs);
             }
             view->paintedRows += Advance(page, line);
         }
@@ -164,7 +217,6 @@ ViewResult PaintView(TextView* view, bool clear) {
     }
     surface.SetTextColor(oldColor);
     surface.SetBackgroundColor(oldPaper);
-    PaintSelection(*view);
     if (view->markStart != 0 || view->markEnd != 0) return PaintMatch(view);
     return ViewResult::Ok;
 }

@@ -141,6 +141,13 @@ void HeadlessSurface::DrawTextCentered(const Rect& rect, const char16_t* text, i
                    " " + Describe(text, count));
 }
 
+void HeadlessSurface::DrawTextClipped(Point at, const Rect& clip, const char16_t* text,
+                                      int count) {
+    log_.push_back("DrawText " + RectText(clip) + " at (" + std::to_string(at.x) + "," +
+                   std::to_string(at.y) + ") font=" + Name(objects_.Selected(ObjectKind::Font)) + " color=" + Hex(textColor_) +
+                   " " + Describe(text, count));
+}
+
 void HeadlessSurface::TextOut(Point at, const char16_t* text, int count) {
     log_.push_back("TextOut (" + std::to_string(at.x) + "," + std::to_string(at.y) +
                    ") font=" + Name(objects_.Selected(ObjectKind::Font)) + " color=" + Hex(textColor_) +

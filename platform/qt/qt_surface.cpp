@@ -189,6 +189,11 @@ void QtSurface::DrawTextCentered(const Rect& rect, const char16_t* text, int cou
     DrawText(x, y, ToQRect(rect), text, count);
 }
 
+void QtSurface::DrawTextClipped(Point at, const Rect& clip, const char16_t* text, int count) {
+    if (clip.Empty()) return;
+    DrawText(at.x, at.y, ToQRect(clip), text, count);
+}
+
 void QtSurface::TextOut(Point at, const char16_t* text, int count) {
     DrawText(at.x, at.y, QRect(0, 0, width_, height_), text, count);
 }

@@ -89,6 +89,7 @@ class QtSurface final : public Surface {
     Size TextExtent(const char16_t* text, int count) override;
 
     void DrawTextCentered(const Rect& rect, const char16_t* text, int count) override;
+    void DrawTextClipped(Point at, const Rect& clip, const char16_t* text, int count) override;
     void TextOut(Point at, const char16_t* text, int count) override;
 
     BackgroundMode SetBackgroundMode(BackgroundMode mode) override;

@@ -131,6 +131,38 @@ TEST_F(SelectionTest, PaintsEverySelectedGlyphWhereItStandsAndKeepsThroughAResiz
     EXPECT_FALSE(view->selection.active);
 }
 
+TEST_F(SelectionTest, ASelectedGlyphIsDrawnOnlyInTheHighlight) {
+    view->selectionColours = {0x00FFFFFF, 0x00112233};
+    // The text drawn in its own colour: everything but the highlight's white.
+    auto textDrawn = [&] {
+        std::vector<std::string> out;
+        for (const auto& line : Drawn())
+            if (line.starts_with("DrawText") && line.find("color=0xFFFFFF") == std::string::npos)
+                out.push_back(line.substr(0, line.find(" color=")));
+        return out;
+    };
+    // " 1" on the first line: the rest of that line is drawn in its own colour in the pieces
+    // left of, between and right of the two highlighted boxes.
+    const auto a = view::CharacterAt(*view, At(5), 5);
+    const auto b = view::CharacterAt(*view, At(3), 5);
+    ASSERT_TRUE(a && b);
+    view->selection = {true, *a, *b, view::SelectUnit::Character};
+    surface.ClearLog();
+    view::PaintView(view.get(), true);
+    const auto drawn = textDrawn();
+    ASSERT_GE(drawn.size(), 3u);
+    EXPECT_EQ(
+        std::vector<std::string>(drawn.begin(), drawn.begin() + 3),
+        (std::vector<std::string>{"DrawText [0,0,18,12] at (0,0)", "DrawText [24,0,30,12] at (0,0)",
+                                  "DrawText [36,0,48,12] at (0,0)"}));
+    // Everything selected: no text goes down in its own colour, all of it in the highlight.
+    view->selection = view::SelectAll(view->document);
+    surface.ClearLog();
+    view::PaintView(view.get(), true);
+    EXPECT_EQ(textDrawn(), std::vector<std::string>{});
+    EXPECT_EQ(DrawnIn("0xFFFFFF").size(), 5u);
+}
+
 TEST_F(SelectionTest, CopyPutsTheSelectionOnTheClipboardAndThePrimarySelection) {
     platform::headless::HeadlessClipboard& clipboard = platform.clipboard;
     const auto a = view::CharacterAt(*view, At(3), 5);

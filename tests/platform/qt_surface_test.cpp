@@ -124,6 +124,33 @@ TEST_F(QtSurfaceTest, DrawTextCentresInTheRectAndClipsToIt) {
     EXPECT_LT(ink.right, narrow.right);
 }
 
+TEST_F(QtSurfaceTest, ClippedTextPiecesMakeTheWholeLine) {
+    // A line cut into pieces at any x, each drawn whole with its clip, is the line drawn at
+    // once, on an opaque background too: a glyph across a cut keeps both halves.
+    const std::u16string s = u"ןורחא קרפ 42";
+    for (const BackgroundMode mode : {BackgroundMode::Transparent, BackgroundMode::Opaque}) {
+        Canvas whole(300, 60), pieces(300, 60);
+        const int w = whole.Width(s), h = whole.dc.GetTextMetrics().height;
+        whole.dc.SetBackgroundMode(mode);
+        pieces.dc.SetBackgroundMode(mode);
+        whole.dc.SetBackgroundColor(kYellow);
+        pieces.dc.SetBackgroundColor(kYellow);
+        whole.dc.DrawTextCentered({20, 10, 20 + w, 10 + h}, s.data(), int(s.size()));
+        int left = 20;
+        for (const int cut : {20 + w / 3 + 1, 20 + w / 2, 20 + w}) {
+            pieces.dc.DrawTextClipped({20, 10}, {left, 10, cut, 10 + h}, s.data(), int(s.size()));
+            left = cut;
+        }
+        EXPECT_TRUE(whole.dc.Image() == pieces.dc.Image()) << (mode == BackgroundMode::Opaque);
+        // One piece alone leaves everything outside its clip as it was.
+        Canvas one(300, 60);
+        one.dc.DrawTextClipped({20, 10}, {20 + w / 2, 10, 20 + w, 10 + h}, s.data(), int(s.size()));
+        const Ink ink = InkOf(one.dc.Image());
+        ASSERT_FALSE(ink.Empty());
+        EXPECT_GE(ink.left, 20 + w / 2);
+    }
+}
+
 TEST_F(QtSurfaceTest, OpaqueTextFillsItsBoxWithTheBackgroundColour) {
     for (BackgroundMode mode : {BackgroundMode::Opaque, BackgroundMode::Transparent}) {
         Canvas c(120, 50);

@@ -40,6 +40,9 @@ class FivePixelSurface final : public platform::Surface {
     void DrawTextCentered(const Rect& r, const char16_t* t, int n) override {
         s_.DrawTextCentered(r, t, n);
     }
+    void DrawTextClipped(Point at, const Rect& clip, const char16_t* t, int n) override {
+        s_.DrawTextClipped(at, clip, t, n);
+    }
     void TextOut(Point at, const char16_t* t, int n) override { s_.TextOut(at, t, n); }
     platform::BackgroundMode SetBackgroundMode(platform::BackgroundMode m) override {
         return s_.SetBackgroundMode(m);
