@@ -56,6 +56,7 @@ QImage DeviceImage(int width, int height, double ratio) {
 QtSurface::QtSurface(int width, int height, double ratio)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), ratio_(UsableRatio(ratio)) {
     image_ = DeviceImage(width_, height_, ratio_);
+    ForgetTiles();
     if (HaveGuiApplication()) objects_.Select(objects_.Add({ObjectKind::Font, 0, nullptr, true}));
     objects_.Select(objects_.Add({ObjectKind::Pen, kBlack, nullptr, true}));
     objects_.Select(GetStockBrush(StockBrush::White));
@@ -76,14 +77,58 @@ void QtSurface::Resize(int width, int height, double ratio) {
         painter.drawImage(0, 0, image_);
     }
     image_ = std::move(next);
-    drawn_ = true;
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     ratio_ = nextRatio;
+    ForgetTiles();
+    drawn_.assign(1, QRect(0, 0, width_, height_));
 }
 
-void QtSurface::Begin(QPainter& painter) {
-    drawn_ = true;
+void QtSurface::AddDrawn(const QRect& area) {
+    auto size = [](const QRect& a) { return static_cast<std::int64_t>(a.width()) * a.height(); };
+    QRect r = area;
+    for (std::size_t k = 0; k < drawn_.size();) {
+        // Joined when the one rectangle round both adds little: the next line of a column
+        // does, a rule or a status line across the whole width beside a column does not.
+        const std::int64_t apart = size(r) + size(drawn_[k]);
+        if (size(r | drawn_[k]) <= apart + apart / 4 + 4 * kTile * kTile) {
+            r |= drawn_[k];
+            drawn_[k] = drawn_.back();
+            drawn_.pop_back();
+            k = 0;  // the wider rectangle may meet one passed already
+        } else {
+            ++k;
+        }
+    }
+    drawn_.push_back(r);
+}
+
+QRegion QtSurface::TakeDrawn() {
+    QRegion region;
+    for (const QRect& r : drawn_) region += r;
+    drawn_.clear();
+    return region;
+}
+
+void QtSurface::ForgetTiles() {
+    tilesWide_ = (width_ + kTile - 1) / kTile;
+    tilesHigh_ = (height_ + kTile - 1) / kTile;
+    tiles_.assign(static_cast<std::size_t>(tilesWide_) * tilesHigh_, kMixed);
+}
+
+void QtSurface::Touch(const QRect& area) {
+    // A pixel more on each side: at a ratio that is not whole, a device pixel on an edge may
+    // stand partly in the tile beside.
+    const QRect r = area.adjusted(-1, -1, 1, 1) & QRect(0, 0, width_, height_);
+    if (r.isEmpty()) return;
+    AddDrawn(r);
+    for (int ty = r.top() / kTile; ty <= r.bottom() / kTile; ++ty)
+        std::fill_n(tiles_.begin() + ty * tilesWide_ + r.left() / kTile,
+                    r.right() / kTile - r.left() / kTile + 1, kMixed);
+}
+
+void QtSurface::Begin(QPainter& painter, const QRect& area) {
+    Touch(area);
     painter.begin(&image_);
 }
 
@@ -171,13 +216,14 @@ Size QtSurface::TextExtent(const char16_t* text, int count) {
 void QtSurface::DrawText(int x, int y, const QRect& clip, const char16_t* text, int count) {
     QtFont* font = CurrentFont();
     if (!font || !text || count <= 0 || image_.isNull()) return;
+    const QRect box(x, y, font->Width(text, count), font->Height());
+    // A glyph may stand out of its advance, never by a whole line height.
+    const int h = font->Height();
     QPainter painter;
-    Begin(painter);
+    Begin(painter, box.adjusted(-h, -h, h, h) & clip);
     painter.setClipRect(clip);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    if (mode_ == BackgroundMode::Opaque)
-        painter.fillRect(QRect(x, y, font->Width(text, count), font->Height()),
-                         ToQColor(backgroundColor_));
+    if (mode_ == BackgroundMode::Opaque) painter.fillRect(box, ToQColor(backgroundColor_));
     font->Draw(painter, x, y + font->Ascent(), text, count, ToQColor(textColor_));
 }
 
@@ -218,9 +264,61 @@ Color QtSurface::SetBackgroundColor(Color color) {
 
 void QtSurface::Fill(const Rect& rect, Color color) {
     if (rect.Empty() || image_.isNull()) return;
+    const QRect area = ToQRect(rect);
     QPainter painter;
-    Begin(painter);
-    painter.fillRect(ToQRect(rect), ToQColor(color));
+    if (!QRect(0, 0, width_, height_).contains(area)) {
+        Begin(painter, area);
+        painter.fillRect(area, ToQColor(color));
+        return;
+    }
+    // Row by row of tiles, the stretches of tiles that do not hold the colour yet; a row whose
+    // stretches are the last row's makes those rectangles taller instead of new ones.
+    const QColor fill = ToQColor(color);
+    std::vector<QRect> open, row;
+    auto flush = [&] {
+        for (const QRect& r : open) {
+            if (!painter.isActive()) painter.begin(&image_);
+            painter.fillRect(r, fill);
+            AddDrawn(r);
+        }
+        open.clear();
+    };
+    const int left = area.left(), right = area.left() + area.width();
+    const int top = area.top(), bottom = area.top() + area.height();
+    for (int ty = top / kTile; ty * kTile < bottom; ++ty) {
+        const int bandTop = std::max(top, ty * kTile),
+                  bandBottom = std::min(bottom, ty * kTile + kTile);
+        const bool rowCovered =
+            top <= ty * kTile && std::min(height_, ty * kTile + kTile) <= bottom;
+        row.clear();
+        std::uint32_t* tile = tiles_.data() + ty * tilesWide_;
+        for (int tx = left / kTile; tx * kTile < right; ++tx) {
+            const bool covered =
+                rowCovered && left <= tx * kTile && std::min(width_, tx * kTile + kTile) <= right;
+            if (tile[tx] != color) {
+                const int from = std::max(left, tx * kTile),
+                          to = std::min(right, tx * kTile + kTile);
+                if (!row.empty() && row.back().left() + row.back().width() == from)
+                    row.back().setRight(to - 1);
+                else
+                    row.emplace_back(from, bandTop, to - from, bandBottom - bandTop);
+                tile[tx] = covered ? color : kMixed;
+            }
+        }
+        const bool same =
+            row.size() == open.size() &&
+            std::equal(row.begin(), row.end(), open.begin(), [&](const QRect& a, const QRect& b) {
+                return a.left() == b.left() && a.width() == b.width() &&
+                       b.top() + b.height() == bandTop;
+            });
+        if (same) {
+            for (QRect& r : open) r.setBottom(bandBottom - 1);
+        } else {
+            flush();
+            open.swap(row);
+        }
+    }
+    flush();
 }
 
 void QtSurface::FillRect(const Rect& rect, ObjectHandle brush) {
@@ -249,11 +347,11 @@ void QtSurface::CopyBitmap(Point at, const SmallBitmap& bitmap) {
             }
         if (image_.isNull()) return;
         QPainter painter;
-        Begin(painter);
+        Begin(painter, QRect(at.x, at.y, n, n));
         painter.drawImage(QRect(at.x, at.y, n, n), small);
         return;
     }
-    drawn_ = true;
+    Touch(QRect(at.x, at.y, n, n));
     for (int y = 0; y < n; ++y) {
         const int py = at.y + y;
         if (py < 0 || py >= image_.height()) continue;

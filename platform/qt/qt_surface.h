@@ -26,6 +26,8 @@
 //  [X] DpiY from the screen (96 without one). The families are a role of their own
 //      (qt_font_families.h).
 //  [X] Drawing at a device pixel ratio (1, 1.5, 2, ...): sizes and positions stay logical.
+//  [X] What was drawn since the holder last looked (TakeDrawn); a fill over pixels that hold
+//      its colour already leaves them be.
 //  [ ] Surrogate pairs: each unit is drawn as a box (the letter code never makes them).
 //
 // Fonts need a QGuiApplication (or QApplication). Without one, font creation fails and text
@@ -33,9 +35,12 @@
 #pragma once
 
 #include <QImage>
+#include <QRegion>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/object_table.h"
 #include "platform/surface.h"
@@ -63,9 +68,10 @@ class QtSurface final : public Surface {
     // The image, for presenting and for saving: Width() × Ratio() device pixels wide, with
     // the ratio set on it so that a QPainter places it at its logical size.
     const QImage& Image() const { return image_; }
-    // Whether anything was drawn since the last call: a window shows its surface again only
-    // then, instead of after every message it handles.
-    bool TakeDrawn() { return std::exchange(drawn_, false); }
+    // What was drawn since the last call, in logical pixels (empty when nothing was): a
+    // window shows that part of its surface again, and only then, instead of all of it after
+    // every message it handles.
+    QRegion TakeDrawn();
     // The QFont of a font made here, to hand to a widget; or nullptr.
     const QFont* FontOf(ObjectHandle font) const;
 
@@ -119,18 +125,34 @@ class QtSurface final : public Surface {
     void DrawText(int x, int y, const QRect& clip, const char16_t* text, int count);
     void Fill(const Rect& rect, Color color);
 
-    // A painter on the image in logical pixels.
-    void Begin(QPainter& painter);
+    // A painter on the image in logical pixels, for drawing that may change `area`.
+    void Begin(QPainter& painter, const QRect& area);
+    // Marks `area` drawn, its tiles no longer known to hold one colour.
+    void Touch(const QRect& area);
+    // Adds to drawn_, joining `area` with a rectangle when the one round both adds little
+    // (the next line of a column): many small ones cost Qt more to copy and send, one by one,
+    // than the pixels between them.
+    void AddDrawn(const QRect& area);
+    void ForgetTiles();
 
     QImage image_;
     int width_ = 0;
     int height_ = 0;
     double ratio_ = 1.0;
+    // The surface in square tiles, each the one colour its pixels all hold or kMixed. A fill
+    // leaves out the tiles that hold its colour already: a page cleared for the next one
+    // repaints only where the last one drew, and only that part is shown again.
+    static constexpr int kTile = 8;
+    static constexpr std::uint32_t kMixed = 0xFFFFFFFF;
+    std::vector<std::uint32_t> tiles_;
+    int tilesWide_ = 0;
+    int tilesHigh_ = 0;
     ObjectTable<Object> objects_;
     // The stock font is made on its first use: most surfaces draw only in fonts of their own,
     // and a font's set-up is a good part of the time to the first page.
     mutable std::unique_ptr<QtFont> stockFont_;
-    bool drawn_ = false;
+    // Drawn since TakeDrawn, as a few rectangles (see AddDrawn).
+    std::vector<QRect> drawn_;
     mutable bool stockFontTried_ = false;
     Color textColor_ = kBlack;
     Color backgroundColor_ = kWhite;

@@ -397,7 +397,32 @@ class QtWindows::ScrollBar final : public QScrollBar {
     bool reporting_ = false;
 };
 
-QtWindows::QtWindows() : guard_(std::make_unique<QObject>()) {}
+namespace {
+
+// A task posted below the priority of Qt's update requests, which Qt posts at low priority:
+// a queued call at the normal one would run between the drawing and the frame it should follow.
+class TaskEvent final : public QEvent {
+  public:
+    static QEvent::Type Kind() {
+        static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return kind;
+    }
+    explicit TaskEvent(std::function<void()> task) : QEvent(Kind()), task(std::move(task)) {}
+    std::function<void()> task;
+};
+
+class TaskRunner final : public QObject {
+  public:
+    bool event(QEvent* event) override {
+        if (event->type() != TaskEvent::Kind()) return QObject::event(event);
+        static_cast<TaskEvent*>(event)->task();
+        return true;
+    }
+};
+
+}  // namespace
+
+QtWindows::QtWindows() : guard_(std::make_unique<TaskRunner>()) {}
 
 QtWindows::~QtWindows() {
     guard_.reset();  // ends the connections that point back here
@@ -606,7 +631,8 @@ bool QtWindows::IsFullScreen(WindowId window) {
 void QtWindows::RunSoon(std::function<void()> task) {
     // Queued after the update requests PresentAll has posted: the frame goes to the screen
     // first. Dropped with this object, as nothing it would touch outlives it.
-    QMetaObject::invokeMethod(guard_.get(), std::move(task), Qt::QueuedConnection);
+    QCoreApplication::postEvent(guard_.get(), new TaskEvent(std::move(task)),
+                                Qt::LowEventPriority - 1);
 }
 
 void QtWindows::SetPointer(WindowId window, Pointer pointer) {
@@ -732,10 +758,11 @@ std::intptr_t QtWindows::Dispatch(WindowId window, unsigned message, std::uintpt
 }
 
 void QtWindows::PresentAll() {
+    // Only what was drawn goes to the screen again: Qt copies that part of the surface into
+    // its backing store and sends only it to the display, and a tool bar beside it is left be.
     for (const auto& [id, widget] : widgets_)
-        if (auto* w = dynamic_cast<TopLevelWidget*>(widget.data());
-            w && !w->destroying && w->Surface()->TakeDrawn())
-            w->update();
+        if (auto* w = dynamic_cast<TopLevelWidget*>(widget.data()); w && !w->destroying)
+            if (const QRegion drawn = w->Surface()->TakeDrawn(); !drawn.isEmpty()) w->update(drawn);
 }
 
 void QtWindows::SetMenuBar(WindowId window, QWidget* bar, bool bottom) {

@@ -151,6 +151,30 @@ TEST_F(QtSurfaceTest, ClippedTextPiecesMakeTheWholeLine) {
     }
 }
 
+TEST_F(QtSurfaceTest, AFillRepaintsOnlyWhereItsColourIsNotYet) {
+    // A page cleared for the next one: the paper goes down again only where text stood, at
+    // any ratio, and only that part is reported drawn; the picture is a fresh fill's.
+    for (const double ratio : {1.0, 1.5, 2.0}) {
+        QtSurface dc(200, 100, ratio), fresh(200, 100, ratio);
+        SurfaceObject paper(dc, dc.CreateSolidBrush(kYellow));
+        SurfaceObject freshPaper(fresh, fresh.CreateSolidBrush(kYellow));
+        fresh.FillRect({0, 0, 200, 100}, freshPaper.Get());
+        dc.FillRect({0, 0, 200, 100}, paper.Get());
+        EXPECT_EQ(dc.TakeDrawn(), QRegion(0, 0, 200, 100));
+        const std::u16string s = u"ןורחא קרפ";
+        dc.TextOut({61, 33}, s.data(), int(s.size()));
+        const QRect text = dc.TakeDrawn().boundingRect();
+        dc.FillRect({0, 0, 200, 100}, paper.Get());
+        EXPECT_TRUE(dc.Image() == fresh.Image()) << ratio;
+        const QRegion refilled = dc.TakeDrawn();
+        EXPECT_FALSE(refilled.isEmpty()) << ratio;
+        EXPECT_TRUE(text.adjusted(-8, -8, 8, 8).contains(refilled.boundingRect())) << ratio;
+        // Nothing of another colour since: nothing to do.
+        dc.FillRect({5, 5, 150, 90}, paper.Get());
+        EXPECT_TRUE(dc.TakeDrawn().isEmpty()) << ratio;
+    }
+}
+
 TEST_F(QtSurfaceTest, OpaqueTextFillsItsBoxWithTheBackgroundColour) {
     for (BackgroundMode mode : {BackgroundMode::Opaque, BackgroundMode::Transparent}) {
         Canvas c(120, 50);

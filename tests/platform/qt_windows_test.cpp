@@ -297,6 +297,42 @@ TEST_F(QtWindowsTest, WindowMessagesAndKeptSurface) {
     EXPECT_EQ(windows.Send(w, msg::kCommand, 1, 0), 0);  // a stale id does nothing
 }
 
+TEST_F(QtWindowsTest, WhatWasDrawnIsShownAloneAndATaskRunSoonWaitsForIt) {
+    // The handler draws a square and queues a task behind it, as a page turn queues the save.
+    struct PaintWatch : QObject {
+        std::vector<QRegion> painted;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                painted.push_back(static_cast<QPaintEvent*>(e)->region());
+            return false;
+        }
+    } watch;
+    std::vector<std::size_t> paintsBeforeTask;
+    Record().hook = [&](const Message& m) -> std::intptr_t {
+        if (m.message == msg::kKeyDown && m.value == key::kPageDown) {
+            Surface* s = windows.GetSurface(m.window);
+            SurfaceObject red(*s, s->CreateSolidBrush(kRed));
+            s->FillRect({10, 20, 40, 50}, red.Get());
+            windows.RunSoon([&] { paintsBeforeTask.push_back(watch.painted.size()); });
+        }
+        return 0;
+    };
+    const WindowId w = ShownWindow();
+    QWidget* widget = windows.Widget(w);
+    ASSERT_NE(widget, nullptr);
+    QElapsedTimer t;
+    t.start();
+    PumpUntil([&] { return t.elapsed() >= 200; });
+    widget->installEventFilter(&watch);
+    QTest::keyClick(widget, Qt::Key_PageDown);
+    ASSERT_TRUE(PumpUntil([&] { return !paintsBeforeTask.empty(); }));
+    widget->removeEventFilter(&watch);
+    EXPECT_EQ(paintsBeforeTask, std::vector<std::size_t>{1}) << "the task ran before the paint";
+    ASSERT_EQ(watch.painted.size(), 1u);
+    EXPECT_EQ(watch.painted[0], QRegion(10, 20, 30, 30)) << "only the square is shown again";
+    EXPECT_EQ(widget->grab().toImage().pixelColor(20, 30), QColor(Qt::red));
+}
+
 TEST_F(QtWindowsTest, StoredPlacementComesBackInsideTheScreenWithRoomForATitleBar) {
     const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
     struct Case {
