@@ -3,9 +3,9 @@
 
 Starts the reader under a virtual display and a private session bus with its own at-spi bus,
 with Qt's accessibility on, and checks the tree: the page pane's text holds the first paragraph
-of page 1 in reading order, and after Right that of page 3; the tool buttons have names;
-Choose Section is a tree of titled items with the current one marked; the search field takes
-text, and the letter keys are buttons named by their letters.
+of page 1 in reading order, and after Right that of page 3; the tool buttons and the scroll
+bars have names; Choose Section is a tree of titled items with the current one marked; the
+search field takes text, and the letter keys are buttons named by their letters.
 
     atspi_tree.py VAELO BOOK_SOURCE_DIR [--dump]
 
@@ -339,6 +339,8 @@ def run_checks(pyatspi, checks, book_dir, dump, reader):
     names = [b.name for b in find_all(toolbar, pyatspi.ROLE_PUSH_BUTTON)] if toolbar else []
     wanted = ["Previous Article", "Index", "Next Article", "Font", "Search", "Search Again"]
     checks.expect(all(w in names for w in wanted), f"the tool buttons are named as their commands: {names}")
+    bars = sorted(b.name for b in find_all(app, pyatspi.ROLE_SCROLL_BAR))
+    checks.expect(bars == ["Commentary", "Page"], f"the scroll bars are named by their panes: {bars}")
 
     def press(name):
         button = next((b for b in find_all(toolbar, pyatspi.ROLE_PUSH_BUTTON) if b.name == name), None)
