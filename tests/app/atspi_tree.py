@@ -227,12 +227,13 @@ def inner(vaelo, book_dir, dump):
     return 1 if checks.failed else 0
 
 
-HEARD = []  # (event type, role, name) of the events a screen reader would hear
+HEARD = []  # (event type, role, name, offset, text) of the events a screen reader would hear
 
 
 def hear(event):
     try:
-        HEARD.append((event.type, event.source.getRole(), event.source.name))
+        text = event.any_data if isinstance(event.any_data, str) else ""
+        HEARD.append((event.type, event.source.getRole(), event.source.name, event.detail1, text))
     except Exception:  # a source that went away meanwhile
         pass
 
@@ -368,11 +369,11 @@ def run_checks(pyatspi, checks, book_dir, dump, reader):
         press("Next Article")
         turned = wait_for("page 3", lambda: third in " ".join(text_of(page).split()))
     checks.expect(bool(turned), "after Right the pane's text holds page 3's first paragraph")
-    heard = wait_for("the events", lambda: {e for e, role, name in HEARD
+    heard = wait_for("the events", lambda: {e for e, role, name, *_ in HEARD
                                             if role == pyatspi.ROLE_DOCUMENT_FRAME and name == "Page"}
                      >= {"object:text-changed:insert", "object:text-caret-moved"})
     checks.expect(bool(heard), "the page turn is told: text changed, caret moved "
-                  f"{sorted({e for e, _, n in HEARD if n == 'Page'})}")
+                  f"{sorted({e for e, _, n, *_ in HEARD if n == 'Page'})}")
 
     # Choose Section: a tree of titled entries, the current article's marked.
     titles = index_titles(book_dir)
@@ -416,9 +417,21 @@ def run_checks(pyatspi, checks, book_dir, dump, reader):
                       "the letter keys are buttons named by their letters")
         alef = next((k for k in keys if k.name == "א"), None)
         if alef is not None:
+            wait_for("the typing's events", lambda: any(e.startswith("object:text-changed") and
+                                                        "ש" in text for e, *_, text in HEARD))
+            HEARD.clear()
             alef.queryAction().doAction(0)
             checks.expect(wait_for("the key's letter", lambda: "א" in text_of(field)),
                           f"a key pressed through at-spi types its letter: {text_of(field)!r}")
+            # What a screen reader hears of it: the letter put in at the end of the reading,
+            # no direction marks.
+            inserts = lambda: [(offset, text) for e, _, name, offset, text in HEARD
+                               if e == "object:text-changed:insert" and name == "Search"]
+            told = wait_for("the insertion", lambda: any("א" in t for _, t in inserts()) and inserts())
+            marks = [text for *_, text in HEARD if any(0x200E <= ord(c) <= 0x202E or 0x2066 <= ord(c) <= 0x2069
+                                                       for c in text)]
+            checks.expect(told == [(3, "א")] and not marks,
+                          f"the field tells of the letter in reading order: {told}, marks in {marks}")
         cancel = find(dialog, pyatspi.ROLE_PUSH_BUTTON, "Cancel")
         if cancel:
             cancel.queryAction().doAction(0)
