@@ -649,8 +649,22 @@ void QtAccessibility::PublishText(WindowId window, int slot, const AccessibleTex
         }
         Tell(QAccessible::accessibleInterface(s.id), QAccessible::ObjectCreated);
     }
+    // A new page in the region that has the focus is a new document, as a browser's next page
+    // is: a screen reader hears of a caret at the same offset as on the page before as
+    // nothing new, and of a focus it already had as nothing at all, so the page turn would
+    // pass in silence. The new document gets the focus and is read from its caret.
+    const bool newDocument = changed && text.active && host->hasFocus();
+    if (newDocument) {
+        Tell(QAccessible::accessibleInterface(s.id), QAccessible::ObjectDestroyed);
+        QAccessible::deleteAccessibleInterface(s.id);
+        s.id = QAccessible::registerAccessibleInterface(new PaneInterface(window, slot));
+        Tell(QAccessible::accessibleInterface(s.id), QAccessible::ObjectCreated);
+    }
     QAccessibleInterface* iface = QAccessible::accessibleInterface(s.id);
-    if (changed) {
+    // The focus first: a screen reader that hears of a caret before the focus takes the region
+    // for its place silently, and then reads nothing of it.
+    if (focusCame || newDocument) Tell(iface, QAccessible::Focus);
+    if (changed && !newDocument) {
         QAccessibleTextUpdateEvent update(iface, 0, oldText, Q(text.text));
         QAccessible::updateAccessibility(&update);
     }
@@ -658,7 +672,6 @@ void QtAccessibility::PublishText(WindowId window, int slot, const AccessibleTex
         QAccessibleTextCursorEvent caret(iface, text.readingPosition);
         QAccessible::updateAccessibility(&caret);
     }
-    if (focusCame) Tell(iface, QAccessible::Focus);
 }
 
 void QtAccessibility::WithdrawText(WindowId window, int slot) {

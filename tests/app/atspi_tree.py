@@ -352,7 +352,7 @@ def run_checks(pyatspi, checks, book_dir, dump, reader):
 
     # Right, as the keyboard sends it to the window that has the focus; a screen reader hears
     # the text change and the caret move.
-    for kind in ("object:text-changed", "object:text-caret-moved"):
+    for kind in ("object:text-changed", "object:text-caret-moved", "object:state-changed:focused"):
         pyatspi.Registry.registerEventListener(hear, kind)
     # The reader learns of new listeners from the registry by a message of its own, and sends
     # no event that nobody listened for when it went: a loaded machine takes its time.
@@ -363,16 +363,20 @@ def run_checks(pyatspi, checks, book_dir, dump, reader):
     HEARD.clear()
     third = first_paragraph(book_dir, 3)
     pyatspi.Registry.generateKeyboardEvent(0xFF53, None, pyatspi.KEY_SYM)
-    turned = wait_for("page 3", lambda: third in " ".join(text_of(page).split()))
+    # With the focus in the pane, the new page is a new document that takes the focus.
+    shown = lambda: text_of(find(app, pyatspi.ROLE_DOCUMENT_FRAME, "Page"))
+    turned = wait_for("page 3", lambda: third in " ".join(shown().split()))
+    told = {"object:state-changed:focused", "object:text-caret-moved"}
     if not turned:
         say("note: the Right key did not reach the window through the display; Next Article's button instead")
         press("Next Article")
-        turned = wait_for("page 3", lambda: third in " ".join(text_of(page).split()))
+        turned = wait_for("page 3", lambda: third in " ".join(shown().split()))
+        told = {"object:text-changed:insert", "object:text-caret-moved"}
     checks.expect(bool(turned), "after Right the pane's text holds page 3's first paragraph")
     heard = wait_for("the events", lambda: {e for e, role, name, *_ in HEARD
                                             if role == pyatspi.ROLE_DOCUMENT_FRAME and name == "Page"}
-                     >= {"object:text-changed:insert", "object:text-caret-moved"})
-    checks.expect(bool(heard), "the page turn is told: text changed, caret moved "
+                     >= told)
+    checks.expect(bool(heard), f"the page turn is told: {sorted(told)} in "
                   f"{sorted({e for e, _, n, *_ in HEARD if n == 'Page'})}")
 
     # Choose Section: a tree of titled entries, the current article's marked.
