@@ -260,7 +260,7 @@ TEST(SelectionOnQt, ADragHeldBelowThePaneScrollsItOnByItself) {
         QTest::mouseMove(client, QPoint(x, v.top + 60));
         seen.topWhilePressed = v.topRow;
         QTest::mouseMove(client, below);
-        QTest::qWaitFor([&] { return v.topRow >= 3; }, 5000);
+        (void)QTest::qWaitFor([&] { return v.topRow >= 3; }, 5000);  // checked below
         seen.topAfterWait = v.topRow;
         seen.selected = v.selection.active;
         QTest::mouseRelease(client, Qt::LeftButton, {}, below);
