@@ -313,8 +313,8 @@ bool QtInstance::Claim(const std::string& name, void (*onSecondStart)()) {
     (void)removedAtExit;
     onSecondStart_ = onSecondStart;
     host_ = std::make_unique<QObject>();
-    auto* notifier = new QSocketNotifier(listener, QSocketNotifier::Read, host_.get());
-    QObject::connect(notifier, &QSocketNotifier::activated, host_.get(),
+    listener_ = new QSocketNotifier(listener, QSocketNotifier::Read, host_.get());
+    QObject::connect(listener_, &QSocketNotifier::activated, host_.get(),
                      [this] { AcceptCallers(); });
     return true;
 }
@@ -328,9 +328,16 @@ void QtInstance::AcceptCallers() {
         }
         // Out of descriptors: the oldest caller makes room, else the next try waits for one to
         // come free; the queued caller stays queued meanwhile.
-        if ((errno == EMFILE || errno == ENFILE) && !callers_.empty()) {
-            Drop(callers_.front().id);
-            continue;
+        if (errno == EMFILE || errno == ENFILE) {
+            if (!callers_.empty()) {
+                Drop(callers_.front().id);
+                continue;
+            }
+            // Nothing of ours to let go: the queue stays readable, and listening on at once
+            // would spin. The next look is a moment later.
+            listener_->setEnabled(false);
+            QTimer::singleShot(100, listener_, [this] { listener_->setEnabled(true); });
+            return;
         }
         if (errno == EINTR) continue;
         return;

@@ -81,6 +81,7 @@ class QtInstance final : public SingleInstance {
     // signal and still waiting for their deletion.
     std::unique_ptr<QObject> host_;
     int listenFd_ = -1;
+    QSocketNotifier* listener_ = nullptr;  // a child of host_
     void (*onSecondStart_)() = nullptr;
     int lockFd_ = -1;             // held for as long as this start owns the name
     std::deque<Caller> callers_;  // oldest first
