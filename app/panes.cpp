@@ -177,8 +177,8 @@ int CreatePanes(platform::WindowId window) {
     CheckProportionMark(window);
     s.bottomView = view::CreateTextView(s.surface, &s.bottomRect, s.fontSpec, 100, ReaderLetters(), &s.conversion);
     if (s.bottomView) {
-        s.bottomScrollBar = p.windows->CreateScrollBar(window, s.bottomRect.right, s.bottomRect.top);
-        s.mainScrollBar = p.windows->CreateScrollBar(window, s.bottomRect.right, s.bottomRect.top);
+        s.bottomScrollBar = p.windows->CreateScrollBar(window, s.bottomRect.right, s.bottomRect.top, u"Commentary");
+        s.mainScrollBar = p.windows->CreateScrollBar(window, s.bottomRect.right, s.bottomRect.top, u"Page");
         s.activeScrollBar = s.mainScrollBar;
     }
     s.mainView = view::CreateTextView(s.surface, &pane, s.fontSpec, 100, ReaderLetters(), &s.conversion);

@@ -15,6 +15,8 @@
 namespace vaelo {
 namespace {
 
+void KeepScrolling();
+
 struct Pointer {
     bool down = false;
     bool dragging = false;
@@ -27,6 +29,12 @@ struct Pointer {
     std::uint16_t topBeforeTap = 0;
     // The shape last asked for while hovering: an I-beam over a pane's text.
     std::optional<platform::Pointer> shape;
+    // Where the held pointer is now, for the scrolling that goes on while it stays still past
+    // the pane's top or bottom; whether a step of it is waiting for its time.
+    platform::WindowId window = platform::kNoWindow;
+    int x = 0;
+    int y = 0;
+    bool stepWaiting = false;
 };
 Pointer& State() {
     static Pointer pointer;
@@ -71,6 +79,49 @@ std::optional<std::uint16_t> PointedCharacter(view::TextView& pane, int x, int y
     const int cx = std::clamp(x, pane.left, pane.left + std::max(pane.width - 1, 0));
     const int cy = std::clamp(y, pane.top, pane.top + std::max(pane.height - 1, 0));
     return view::CharacterAt(pane, cx, cy);
+}
+
+// The rows a step of the drag scrolls: none while the pointer is over the pane's rows, one just
+// past an edge, up to four far past it; negative above the pane.
+int AutoScrollRows(const view::TextView& pane, int y) {
+    constexpr int kPixelsPerRow = 24;
+    constexpr int kMostRows = 4;
+    if (y < pane.top) return -std::min(1 + (pane.top - y) / kPixelsPerRow, kMostRows);
+    const int bottom = pane.top + pane.height - 1;
+    if (y > bottom) return std::min(1 + (y - bottom) / kPixelsPerRow, kMostRows);
+    return 0;
+}
+
+// One step of the scrolling a held drag past the pane's edge makes, then the next step
+// later, until the button is released, the pointer comes back or the article ends there.
+void AutoScrollStep() {
+    Pointer& p = State();
+    p.stepWaiting = false;
+    ReaderState& s = Reader();
+    view::TextView* pane = p.pane;
+    // The panes may have been made anew (a font change) while the button was held.
+    if (!p.down || !p.dragging || !pane || (pane != s.mainView.get() && pane != s.bottomView.get()))
+        return;
+    const int rows = AutoScrollRows(*pane, p.y);
+    if (rows == 0 || view::ScrollView(pane, rows, false, true) != view::ViewResult::Moved) return;
+    UpdateScrollBar(s.activeScrollBar);
+    RequestRepaint(p.window, RepaintBits(pane));
+    if (const auto at = PointedCharacter(*pane, p.x, p.y)) {
+        view::Selection moved = pane->selection;
+        moved.focus = *at;
+        Select(p.window, pane, moved);
+    }
+    KeepScrolling();
+}
+
+void KeepScrolling() {
+    Pointer& p = State();
+    if (p.stepWaiting || !p.pane || AutoScrollRows(*p.pane, p.y) == 0) return;
+    if (auto* windows = platform::Current().windows) {
+        constexpr int kStepMs = 50;
+        p.stepWaiting = true;
+        windows->RunAfter(kStepMs, AutoScrollStep);
+    }
 }
 
 // Today's tap: the pane under the point becomes active and pages.
@@ -141,6 +192,9 @@ void PaneMove(platform::WindowId window, int x, int y, bool held) {
     }
     if (!p.down || !p.pane) return;
     view::TextView& pane = *p.pane;
+    p.window = window;
+    p.x = x;
+    p.y = y;
     if (!p.dragging) {
         if (std::abs(x - p.pressX) <= kDragDistance && std::abs(y - p.pressY) <= kDragDistance)
             return;
@@ -155,6 +209,8 @@ void PaneMove(platform::WindowId window, int x, int y, bool held) {
         moved.focus = *at;
         Select(window, &pane, moved);
     }
+    // Held past the top or bottom: the pane scrolls on its own, the first step at once.
+    if (!p.stepWaiting && AutoScrollRows(pane, y) != 0) AutoScrollStep();
 }
 
 void PaneRelease(platform::WindowId window, int x, int y) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/types.h"
@@ -149,8 +150,9 @@ public:
     // Creates a visible top-level window of a registered class; its handler gets kCreate
     // before this returns. kNoWindow on failure.
     virtual WindowId CreateTopLevel(const std::string& className, const std::string& title) = 0;
-    // A visible vertical scroll bar, child of `parent`, at (x, y) with the default size.
-    virtual WindowId CreateScrollBar(WindowId parent, int x, int y) = 0;
+    // A visible vertical scroll bar, child of `parent`, at (x, y) with the default size; `name`
+    // says what it scrolls, for a screen reader (the role already says it is a scroll bar).
+    virtual WindowId CreateScrollBar(WindowId parent, int x, int y, std::u16string_view name) = 0;
     // Sends kDestroy to the window's handler, then removes it.
     virtual void Destroy(WindowId window) = 0;
 
@@ -208,6 +210,12 @@ public:
     // program drew among them: work that can wait for the picture. At once where there is no
     // loop to wait for.
     virtual void RunSoon(std::function<void()> task) { task(); }
+    // Runs a task once from the message loop, about `milliseconds` from now: a repeated step
+    // such as scrolling while a drag is held past a pane's edge. Never where there is no loop.
+    virtual void RunAfter(int milliseconds, std::function<void()> task) {
+        (void)milliseconds;
+        (void)task;
+    }
 
     // Ends the message loop with the exit code once the current message is handled.
     virtual void PostQuit(int exitCode) = 0;

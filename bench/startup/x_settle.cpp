@@ -39,14 +39,16 @@ struct Watch {
 
 // Errors of the current run. A program may destroy a window it mapped (a splash, a window it
 // replaces) before its damage is created or after: creating one then fails with BadWindow or
-// BadDrawable, and destroying one the server already freed with BadDamage. Those are expected.
-// Xlib's default handler would end this process on any error and leave the program running.
+// BadDrawable, and destroying one the server already freed with BadDamage. A window that takes
+// input only has nothing to draw and refuses a damage (BadMatch). Those are expected. Xlib's
+// default handler would end this process on any error and leave the program running.
 int gDamageError = 0;
+int gDamageRequest = 0;  // the extension's major opcode: every damage request has it
 int gUnexpectedErrors = 0;
 
 int OnXError(Display* d, XErrorEvent* e) {
     if (e->error_code == BadWindow || e->error_code == BadDrawable ||
-        e->error_code == gDamageError + BadDamage)
+        e->error_code == gDamageError + BadDamage || e->request_code == gDamageRequest)
         return 0;
     char text[256];
     XGetErrorText(d, e->error_code, text, sizeof text);
@@ -56,18 +58,43 @@ int OnXError(Display* d, XErrorEvent* e) {
     return 0;
 }
 
+// The program being timed, while there is one: every way out of this process ends it first.
+pid_t gChild = -1;
+bool gChildReaped = false;  // it ended on its own: its process id may be another's by now
+volatile sig_atomic_t gStopSignal = 0;
+
+void OnStopSignal(int signal) { gStopSignal = signal; }
+
 // Ends the started program in every case, with whatever it started in its process group:
 // SIGTERM, then SIGKILL if it is still there after a second (a program that ignores SIGTERM
 // would otherwise hang the whole benchmark).
-void EndChild(pid_t pid) {
+void EndChild() {
+    const pid_t pid = gChild;
+    if (pid <= 0) return;
+    gChild = -1;
+    if (gChildReaped) {
+        kill(-pid, SIGKILL);  // what it started and left behind in its group
+        return;
+    }
     kill(-pid, SIGTERM);
     int status = 0;
     for (int i = 0; i < 100; ++i) {
-        if (waitpid(pid, &status, WNOHANG) == pid) return;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            kill(-pid, SIGKILL);  // what it started and left behind in its group
+            return;
+        }
         usleep(10 * 1000);
     }
     kill(-pid, SIGKILL);
     waitpid(pid, &status, 0);
+}
+
+// The display went away (the server ended or the connection broke): Xlib ends this process
+// after this returns, so the program goes first.
+int OnXIOError(Display*) {
+    std::fprintf(stderr, "x_settle: the connection to the X server broke\n");
+    EndChild();
+    std::_Exit(1);
 }
 
 // One start of `argv`: milliseconds from fork to the last damage before `quietMs` of stillness,
@@ -89,8 +116,13 @@ double SettleOnce(Watch& w, std::vector<char*> argv, int quietMs, int timeoutMs,
         execvp(argv[0], argv.data());
         _exit(127);
     }
-    if (pid < 0) return -1;
+    if (pid < 0) {
+        std::perror("x_settle: fork");
+        return -1;
+    }
     setpgid(pid, pid);  // also here: the group must exist before any kill
+    gChild = pid;
+    gChildReaped = false;
     std::vector<Damage> damages;
     std::set<Window> watched;
     Clock::time_point last{};
@@ -114,7 +146,18 @@ double SettleOnce(Watch& w, std::vector<char*> argv, int quietMs, int timeoutMs,
             }
         }
         const Clock::time_point now = Clock::now();
-        if (drawn && Ms(now - last) >= quietMs) break;
+        if (gStopSignal || (drawn && Ms(now - last) >= quietMs)) break;
+        // A program that ended before it drew anything will not draw: no need to wait for the
+        // time-out.
+        int status = 0;
+        if (!gChildReaped && waitpid(pid, &status, WNOHANG) == pid) {
+            gChildReaped = true;
+            if (!drawn) {
+                std::fprintf(stderr, "x_settle: %s ended (status %d) before it drew\n", argv[0],
+                             status);
+                break;
+            }
+        }
         if (Ms(now - start) >= timeoutMs) break;
         pollfd p{fd, POLLIN, 0};
         poll(&p, 1, 5);
@@ -122,7 +165,7 @@ double SettleOnce(Watch& w, std::vector<char*> argv, int quietMs, int timeoutMs,
     for (Damage dm : damages) XDamageDestroy(d, dm);
     XSelectInput(d, root, NoEventMask);
     XSync(d, False);
-    EndChild(pid);
+    EndChild();
     return drawn ? Ms(last - start) : -1;
 }
 
@@ -173,16 +216,30 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "x_settle: cannot open the display\n");
         return 2;
     }
-    if (!XDamageQueryExtension(w.display, &w.damageEvent, &w.damageError)) {
+    int firstEvent = 0, firstError = 0;
+    if (!XDamageQueryExtension(w.display, &w.damageEvent, &w.damageError) ||
+        !XQueryExtension(w.display, "DAMAGE", &gDamageRequest, &firstEvent, &firstError)) {
         std::fprintf(stderr, "x_settle: the X server has no DAMAGE extension\n");
         return 2;
     }
     gDamageError = w.damageError;
     XSetErrorHandler(OnXError);
+    XSetIOErrorHandler(OnXIOError);
+    // Ctrl+C and a kill end the run in order: the started program has a process group of its
+    // own, which the terminal's signal never reaches.
+    struct sigaction stop {};
+    stop.sa_handler = OnStopSignal;
+    sigemptyset(&stop.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &stop, nullptr);
     std::vector<std::vector<double>> times(programs.size());
     for (int run = 0; run < runs; ++run)
         for (std::size_t p = 0; p < programs.size(); ++p) {
             const double t = SettleOnce(w, programs[p], quietMs, timeoutMs, trace);
+            if (gStopSignal) {
+                std::fprintf(stderr, "x_settle: stopped by signal %d\n",
+                             static_cast<int>(gStopSignal));
+                return 128 + gStopSignal;
+            }
             if (gUnexpectedErrors > 0) return 1;
             if (t < 0) {
                 std::fprintf(stderr, "x_settle: %s drew nothing within %d ms\n", programs[p][0], timeoutMs);

@@ -49,12 +49,13 @@ WindowId HeadlessWindows::CreateTopLevel(const std::string& className, const std
     return id;
 }
 
-WindowId HeadlessWindows::CreateScrollBar(WindowId parent, int x, int y) {
+WindowId HeadlessWindows::CreateScrollBar(WindowId parent, int x, int y, std::u16string_view name) {
     if (!windows_.count(parent)) return kNoWindow;
     const WindowId id = next_++;
     Record& r = windows_[id];
     r.parent = parent;
     r.scrollBar = true;
+    r.shownTitle = name;
     r.visible = true;
     r.rect = {x, y, x + 13, y + 13};
     log_.Add("CreateScrollBar parent=" + Name(parent) + " at (" + std::to_string(x) + "," + std::to_string(y) +

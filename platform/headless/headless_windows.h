@@ -31,7 +31,7 @@ public:
 
     bool RegisterClass(const WindowClass& windowClass) override;
     WindowId CreateTopLevel(const std::string& className, const std::string& title) override;
-    WindowId CreateScrollBar(WindowId parent, int x, int y) override;
+    WindowId CreateScrollBar(WindowId parent, int x, int y, std::u16string_view name) override;
     void Destroy(WindowId window) override;
     void Show(WindowId window) override;
     void Move(WindowId window, const Rect& rect, bool repaint) override;
@@ -58,10 +58,22 @@ public:
     int StatusLineHeight() override { return statusLineHeight; }
     void SetVisible(WindowId window, bool on) override;
     bool IsFullScreen(WindowId window) override;
+    // Kept until a test runs them with RunTimers; not logged.
+    void RunAfter(int milliseconds, std::function<void()> task) override {
+        timers_.push_back({milliseconds, std::move(task)});
+    }
     void PostQuit(int exitCode) override;
     int RunMessageLoop() override;
 
     // Test helpers.
+    // Runs the tasks RunAfter holds now, as their time had come; returns how many ran (those
+    // they ask for in turn wait for the next call).
+    int RunTimers() {
+        auto due = std::move(timers_);
+        timers_.clear();
+        for (auto& timer : due) timer.task();
+        return static_cast<int>(due.size());
+    }
     // The status line's height: none by default, as the small screen the panes were first
     // laid out for had none; a test of the status line gives it one.
     int statusLineHeight = 0;
@@ -79,6 +91,7 @@ public:
     WindowId Find(const std::string& className, const std::string& title) const;
     bool Exists(WindowId window) const { return windows_.count(window) != 0; }
     // The title the program last set, as the desktop would show it; "" before any.
+    // A top-level window's title as last set; a scroll bar's name.
     std::u16string ShownTitle(WindowId window) const;
     HeadlessSurface* SurfaceOf(WindowId window);
     // The background the program last set for a window; nullopt before any.
@@ -97,6 +110,11 @@ public:
 
 private:
     std::map<WindowId, Color> backgrounds_;
+    struct Timer {
+        int milliseconds;
+        std::function<void()> task;
+    };
+    std::vector<Timer> timers_;
     struct Record {
         std::string className, title;
         std::u16string shownTitle;

@@ -19,6 +19,8 @@ namespace {
 QtAccessibility* gRole = nullptr;
 constexpr char kHostProperty[] = "vaeloAccessibleHost";
 constexpr char kReadingOrderProperty[] = "vaeloReadingOrder";
+// The reading-order text a reading-order edit last told listeners of.
+constexpr char kToldTextProperty[] = "vaeloToldText";
 
 QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
 
@@ -455,6 +457,80 @@ class FocusWatcher final : public QObject {
     }
 };
 
+// What an edit that shows display order tells listeners, told in reading order instead. Qt's
+// own line edit announces its changes as it holds them: in display order, behind the marks, at
+// display offsets, and not for every change (a program's insert() can pass untold); a screen
+// reader would speak the marks and put each typed letter at the wrong end. So its own text
+// events are dropped, and each change of its text is told from the reading-order text before
+// and after it; caret and selection events are told at their reading-order offsets.
+QAccessible::UpdateHandler gQtUpdate = nullptr;
+
+void Forward(QAccessibleEvent* event) {
+    if (gQtUpdate) return gQtUpdate(event);
+    // No handler of Qt's own: with ours out of the way, the event goes the platform's way.
+    QAccessible::UpdateHandler ours = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(ours);
+}
+
+QString ShownText(QWidget* widget) {
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) return line->text();
+    if (auto* multi = qobject_cast<QTextEdit*>(widget)) return multi->toPlainText();
+    return {};
+}
+
+// The edit's text changed: the change is told as the part between what the reading-order text
+// before and after have in common at the start and at the end.
+void TellTextChange(QWidget* widget) {
+    const QString now = ReadingOrder(ShownText(widget));
+    const QString before = widget->property(kToldTextProperty).toString();
+    if (now == before) return;
+    widget->setProperty(kToldTextProperty, now);
+    if (!QAccessible::isActive()) return;
+    qsizetype head = 0;
+    while (head < now.size() && head < before.size() && now[head] == before[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < now.size() - head && tail < before.size() - head &&
+           now[now.size() - 1 - tail] == before[before.size() - 1 - tail])
+        ++tail;
+    const QString removed = before.mid(head, before.size() - head - tail);
+    const QString inserted = now.mid(head, now.size() - head - tail);
+    const int at = static_cast<int>(head);
+    if (removed.isEmpty()) {
+        QAccessibleTextInsertEvent insert(widget, at, inserted);
+        return Forward(&insert);
+    }
+    if (inserted.isEmpty()) {
+        QAccessibleTextRemoveEvent remove(widget, at, removed);
+        return Forward(&remove);
+    }
+    QAccessibleTextUpdateEvent update(widget, at, removed, inserted);
+    Forward(&update);
+}
+
+void TellInReadingOrder(QAccessibleEvent* event) {
+    QObject* object = event->object();
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || !widget->property(kReadingOrderProperty).toBool()) return Forward(event);
+    const QAccessible::Event type = event->type();
+    if (type == QAccessible::TextInserted || type == QAccessible::TextRemoved ||
+        type == QAccessible::TextUpdated)
+        return;  // told by TellTextChange
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    QAccessibleTextInterface* text = iface ? iface->textInterface() : nullptr;
+    if (text && type == QAccessible::TextCaretMoved) {
+        QAccessibleTextCursorEvent moved(object, text->cursorPosition());
+        return Forward(&moved);
+    }
+    if (text && type == QAccessible::TextSelectionChanged) {
+        int start = 0, end = 0;
+        text->selection(0, &start, &end);
+        QAccessibleTextSelectionEvent selected(object, start, end);
+        return Forward(&selected);
+    }
+    Forward(event);
+}
+
 QAccessibleInterface* HostFactory(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!gRole || !widget) return nullptr;
@@ -473,7 +549,10 @@ QAccessibleInterface* HostFactory(const QString&, QObject* object) {
 QtAccessibility::QtAccessibility(QtWindows& windows, QtDialogs& dialogs)
     : windows_(windows), dialogs_(dialogs), guard_(std::make_unique<QObject>()) {
     static bool installed = false;
-    if (!installed) QAccessible::installFactory(HostFactory);
+    if (!installed) {
+        QAccessible::installFactory(HostFactory);
+        gQtUpdate = QAccessible::installUpdateHandler(TellInReadingOrder);
+    }
     installed = true;
     gRole = this;
     QAccessible::installActivationObserver(this);
@@ -494,7 +573,13 @@ void QtAccessibility::MarkHost(QWidget* widget, WindowId id) {
 }
 
 void QtAccessibility::MarkReadingOrder(QWidget* widget) {
-    if (widget) widget->setProperty(kReadingOrderProperty, true);
+    if (!widget) return;
+    widget->setProperty(kReadingOrderProperty, true);
+    widget->setProperty(kToldTextProperty, ReadingOrder(ShownText(widget)));
+    if (auto* line = qobject_cast<QLineEdit*>(widget))
+        QObject::connect(line, &QLineEdit::textChanged, line, [line] { TellTextChange(line); });
+    else if (auto* multi = qobject_cast<QTextEdit*>(widget))
+        QObject::connect(multi, &QTextEdit::textChanged, multi, [multi] { TellTextChange(multi); });
 }
 
 void QtAccessibility::accessibilityActiveChanged(bool active) {
@@ -564,8 +649,22 @@ void QtAccessibility::PublishText(WindowId window, int slot, const AccessibleTex
         }
         Tell(QAccessible::accessibleInterface(s.id), QAccessible::ObjectCreated);
     }
+    // A new page in the region that has the focus is a new document, as a browser's next page
+    // is: a screen reader hears of a caret at the same offset as on the page before as
+    // nothing new, and of a focus it already had as nothing at all, so the page turn would
+    // pass in silence. The new document gets the focus and is read from its caret.
+    const bool newDocument = changed && text.active && host->hasFocus();
+    if (newDocument) {
+        Tell(QAccessible::accessibleInterface(s.id), QAccessible::ObjectDestroyed);
+        QAccessible::deleteAccessibleInterface(s.id);
+        s.id = QAccessible::registerAccessibleInterface(new PaneInterface(window, slot));
+        Tell(QAccessible::accessibleInterface(s.id), QAccessible::ObjectCreated);
+    }
     QAccessibleInterface* iface = QAccessible::accessibleInterface(s.id);
-    if (changed) {
+    // The focus first: a screen reader that hears of a caret before the focus takes the region
+    // for its place silently, and then reads nothing of it.
+    if (focusCame || newDocument) Tell(iface, QAccessible::Focus);
+    if (changed && !newDocument) {
         QAccessibleTextUpdateEvent update(iface, 0, oldText, Q(text.text));
         QAccessible::updateAccessibility(&update);
     }
@@ -573,7 +672,6 @@ void QtAccessibility::PublishText(WindowId window, int slot, const AccessibleTex
         QAccessibleTextCursorEvent caret(iface, text.readingPosition);
         QAccessible::updateAccessibility(&caret);
     }
-    if (focusCame) Tell(iface, QAccessible::Focus);
 }
 
 void QtAccessibility::WithdrawText(WindowId window, int slot) {

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTextEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -134,9 +135,40 @@ void ShowText(QtDialogs::Control& c) {
 // A list box: like a list of the small screens, it has no current entry until one is selected,
 // so Down in a list without a selection selects the first entry. Qt's view makes the first
 // entry current whenever it gets the focus, and Down would then select the second.
+// Each entry of a list laid out as a paragraph in its own direction: in a right-to-left entry
+// the neutral marks at the ends of its parts (a title's apostrophe, a dash, an ellipsis) fall
+// where its reading puts them instead of where a left-to-right list would, it starts at the
+// right, and a long one is cut short at its end, on the left. The parts between em dashes are
+// drawn each as an isolate, so a Latin word in one ("page") cannot pull a number that starts
+// the next into its own run; the entry's text itself, which a screen reader reads, keeps no
+// such marks.
+class EntryDelegate final : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->text.isRightToLeft()) {
+            option->direction = Qt::RightToLeft;
+            option->displayAlignment = Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter;
+            const QString dash = QStringLiteral(" \u2014 ");
+            if (option->text.contains(dash)) {
+                const QStringList parts = option->text.split(dash);
+                QString isolated;
+                for (const QString& part : parts) {
+                    if (!isolated.isEmpty()) isolated += dash;
+                    isolated += QChar(0x2068) + part + QChar(0x2069);  // FSI ... PDI
+                }
+                option->text = isolated;
+            }
+        }
+    }
+};
+
 class ListBox final : public QListWidget {
   public:
-    using QListWidget::QListWidget;
+    explicit ListBox(QWidget* parent) : QListWidget(parent) { setItemDelegate(new EntryDelegate(this)); }
 
   protected:
     void focusInEvent(QFocusEvent* event) override {

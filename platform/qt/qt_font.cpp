@@ -1,15 +1,45 @@
 #include "platform/qt/qt_font.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPointF>
+#include <QThread>
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "platform/qt/qt_surface.h"
 
 namespace vaelo::platform::qt {
+namespace {
+
+// The face the font matcher chose for a family and weight, at the size it was first asked
+// for. A page's styles ask for the same face at several sizes, and each match costs a
+// fontconfig query that outweighs the rest of making the font; a scalable face at another size
+// is the same face scaled, with the same rendering options. Only faces of the GUI thread are
+// kept (Qt's fonts belong to a thread), and they go before the application does.
+using FaceKey = std::pair<QString, int>;
+std::map<FaceKey, QRawFont>& Faces() {
+    static auto* faces = new std::map<FaceKey, QRawFont>;
+    return *faces;
+}
+bool gFacesForgottenAtEnd = false;
+
+void ForgetFaces() {
+    Faces().clear();
+    gFacesForgottenAtEnd = false;  // the routine runs once: a later application registers again
+}
+
+bool OnGuiThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+}  // namespace
 
 std::unique_ptr<QtFont> QtFont::Create(const QString& family, int pixelHeight, int weight,
                                        bool underline) {
@@ -20,13 +50,35 @@ std::unique_ptr<QtFont> QtFont::Create(const QString& family, int pixelHeight, i
     font->font_.setKerning(false);
     font->font_.setUnderline(underline);
     font->underline_ = underline;
+    font->boxAdvance_ = std::max(1, pixelHeight / 2);
+    const bool guiThread = OnGuiThread();
+    const FaceKey key{family, weight};
+    if (guiThread) {
+        if (auto known = Faces().find(key); known != Faces().end()) {
+            font->raw_ = known->second;
+            font->raw_.setPixelSize(pixelHeight);
+            // The engine's own metrics, rounded as QFontMetrics rounds them.
+            font->ascent_ = qRound(font->raw_.ascent());
+            font->descent_ = qRound(font->raw_.descent());
+            font->maxWidth_ = qRound(font->raw_.maxCharWidth());
+            if (font->raw_.isValid()) return font;
+        }
+    }
     font->raw_ = QRawFont::fromFont(font->font_);
     if (!font->raw_.isValid()) return nullptr;
     const QFontMetrics metrics(font->font_);
     font->ascent_ = metrics.ascent();
     font->descent_ = metrics.descent();
     font->maxWidth_ = metrics.maxWidth();
-    font->boxAdvance_ = std::max(1, pixelHeight / 2);
+    // A face of fixed sizes (a bitmap font) is matched anew for every size.
+    if (guiThread &&
+        QFontDatabase::isSmoothlyScalable(font->raw_.familyName(), font->raw_.styleName())) {
+        Faces()[key] = font->raw_;
+        if (!gFacesForgottenAtEnd) {
+            qAddPostRoutine(ForgetFaces);
+            gFacesForgottenAtEnd = true;
+        }
+    }
     return font;
 }
 

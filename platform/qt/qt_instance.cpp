@@ -1,6 +1,7 @@
 #include "platform/qt/qt_instance.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -9,20 +10,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
-#include <QByteArray>
-#include <QElapsedTimer>
 #include <QDir>
-#include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QThread>
-#include <QTimer>
 #include <QMetaObject>
-#include <QPointer>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
 
 namespace vaelo::platform::qt {
 namespace {
@@ -42,25 +40,75 @@ std::string FileSafe(const std::string& name) {
     return out.empty() ? std::string("vaelo") : out;
 }
 
+using Clock = std::chrono::steady_clock;
+
+int MsLeft(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::max<long long>(left, 0));
+}
+
+sockaddr_un AddressOf(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), std::min(path.size() + 1, sizeof address.sun_path));
+    return address;
+}
+
+// Connects to the socket at `path`, trying again while the listener's queue is full (EAGAIN:
+// it is busy, not gone) until the deadline. -1 when no one listens or the time is up.
+int ConnectTo(const std::string& path, Clock::time_point deadline) {
+    const sockaddr_un address = AddressOf(path);
+    for (;;) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) return -1;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            return fd;
+        const int error = errno;
+        ::close(fd);
+        if ((error != EAGAIN && error != EINTR) || MsLeft(deadline) == 0) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Waits until `fd` is ready for `events` or the deadline passes.
+bool WaitFor(int fd, short events, Clock::time_point deadline) {
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int n = ::poll(&p, 1, MsLeft(deadline));
+        if (n > 0) return true;
+        if (n == 0 || errno != EINTR) return false;
+    }
+}
+
 // Tells a running first instance of this start. True when one answered the connection.
-bool TellFirst(const QString& path, int connectTimeoutMs, int answerTimeoutMs) {
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(connectTimeoutMs)) return false;
+bool TellFirst(const std::string& path, int connectTimeoutMs, int answerTimeoutMs) {
+    const int fd = ConnectTo(path, Clock::now() + std::chrono::milliseconds(connectTimeoutMs));
+    if (fd < 0) return false;
     // Only a reader of this user counts: in a shared temporary folder another user could
     // listen on the name to keep this one from starting.
     ucred peer{};
     socklen_t size = sizeof peer;
-    if (getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer,
-                   &size) != 0 ||
-        peer.uid != getuid())
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::getuid()) {
+        ::close(fd);
         return false;
-    socket.write(kHello);
-    socket.waitForBytesWritten(answerTimeoutMs);
+    }
+    const auto deadline = Clock::now() + std::chrono::milliseconds(answerTimeoutMs);
+    std::size_t sent = 0;
+    while (sent < sizeof kHello - 1) {
+        const ssize_t n = ::send(fd, kHello + sent, sizeof kHello - 1 - sent, MSG_NOSIGNAL);
+        if (n > 0)
+            sent += static_cast<std::size_t>(n);
+        else if ((n < 0 && errno != EAGAIN && errno != EINTR) || !WaitFor(fd, POLLOUT, deadline))
+            break;
+    }
     // The answer only tells this start that the message was read; a first instance that is busy
     // still reads it later from the socket, so a missing answer changes nothing.
-    if (socket.bytesAvailable() == 0) socket.waitForReadyRead(answerTimeoutMs);
-    socket.disconnectFromServer();
+    char answer[sizeof kAnswer];
+    if (WaitFor(fd, POLLIN, deadline)) {
+        [[maybe_unused]] const ssize_t n = ::recv(fd, answer, sizeof answer, 0);
+    }
+    ::close(fd);
     return true;
 }
 
@@ -81,12 +129,13 @@ void RemoveListeningSocket() {
 QtInstance::QtInstance() = default;
 
 QtInstance::~QtInstance() {
-    if (server_) {
-        server_->close();  // removes the socket file
+    for (Caller& caller : callers_) Close(caller);
+    host_.reset();  // the notifiers, before the descriptors they watch are gone
+    if (listenFd_ >= 0) {
+        ::close(listenFd_);
+        RemoveListeningSocket();
         ListeningPath().clear();
     }
-    for (const auto& caller : callers_)
-        if (caller) caller->abort();
     if (lockFd_ >= 0) ::close(lockFd_);  // the name is free for the next start
 }
 
@@ -198,7 +247,6 @@ bool QtInstance::Claim(const std::string& name, void (*onSecondStart)()) {
         std::fprintf(stderr, "vaelo: no single instance for this start: %s\n", why.c_str());
         return true;
     }
-    const QString path = QString::fromStdString(where);
     const int lock = OpenLockFile(where + ".lock");
     if (lock < 0) {
         std::fprintf(stderr, "vaelo: no single instance for this start: cannot lock %s.lock: %s\n",
@@ -209,93 +257,157 @@ bool QtInstance::Claim(const std::string& name, void (*onSecondStart)()) {
     // be full, it may be busy, or it is between taking the lock and listening). So a start that
     // cannot have the lock tells the owner, trying again until its time is up, and never takes
     // the name; the lock comes free only when the owner has ended.
-    QElapsedTimer waited;
-    waited.start();
+    const Clock::time_point started = Clock::now();
     while (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR) {
-            std::fprintf(stderr, "vaelo: no single instance for this start: cannot lock %s.lock: %s\n",
+            std::fprintf(stderr,
+                         "vaelo: no single instance for this start: cannot lock %s.lock: %s\n",
                          where.c_str(), std::strerror(errno));
             ::close(lock);
             return true;
         }
-        const int left = connectTimeoutMs + answerTimeoutMs - static_cast<int>(waited.elapsed());
-        if (TellFirst(path, std::max(left, 1), answerTimeoutMs)) {
+        const int left = connectTimeoutMs + answerTimeoutMs -
+                         static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              Clock::now() - started)
+                                              .count());
+        if (TellFirst(where, std::max(left, 1), answerTimeoutMs)) {
             ::close(lock);
             return false;
         }
         if (left <= 0) {
-            std::fprintf(stderr, "vaelo: a reader of this user is running but does not answer; this start ends\n");
+            std::fprintf(
+                stderr,
+                "vaelo: a reader of this user is running but does not answer; this start ends\n");
             ::close(lock);
             return false;
         }
-        QThread::msleep(20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 
     // Ours: whatever holds the name was left by a reader that has ended.
     if (!ClearPath(where)) {
-        std::fprintf(stderr, "vaelo: no single instance for this start: cannot clear %s: %s\n", where.c_str(),
-                     std::strerror(errno));
+        std::fprintf(stderr, "vaelo: no single instance for this start: cannot clear %s: %s\n",
+                     where.c_str(), std::strerror(errno));
         ::close(lock);
         return true;
     }
-    auto server = std::make_unique<QLocalServer>();
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(path)) {
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const sockaddr_un address = AddressOf(where);
+    // Private to the user: the folder already is, and so is the socket file itself, made before
+    // anyone can connect (the queue opens with listen).
+    if (listener < 0 ||
+        ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(where.c_str(), 0600) != 0 || ::listen(listener, 64) != 0) {
         // The name cannot be taken here (no such folder, no room): run without the lock rather
         // than refuse to start, and say so.
         std::fprintf(stderr, "vaelo: no single instance for this start: cannot listen on %s: %s\n",
-                     where.c_str(), server->errorString().toLocal8Bit().constData());
+                     where.c_str(), std::strerror(errno));
+        if (listener >= 0) ::close(listener);
         ::close(lock);
         return true;
     }
     lockFd_ = lock;
+    listenFd_ = listener;
     ListeningPath() = where;
     static const bool removedAtExit = std::atexit(RemoveListeningSocket) == 0;
     (void)removedAtExit;
     onSecondStart_ = onSecondStart;
-    QLocalServer* raw = server.get();
-    QObject::connect(raw, &QLocalServer::newConnection, raw, [this, raw] {
-        while (QLocalSocket* socket = raw->nextPendingConnection()) Serve(socket);
-    });
-    server_ = std::move(server);
+    host_ = std::make_unique<QObject>();
+    listener_ = new QSocketNotifier(listener, QSocketNotifier::Read, host_.get());
+    QObject::connect(listener_, &QSocketNotifier::activated, host_.get(),
+                     [this] { AcceptCallers(); });
     return true;
 }
 
-void QtInstance::Serve(QLocalSocket* socket) {
+void QtInstance::AcceptCallers() {
+    for (;;) {
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd >= 0) {
+            Serve(fd);
+            continue;
+        }
+        // Out of descriptors: the oldest caller makes room, else the next try waits for one to
+        // come free; the queued caller stays queued meanwhile.
+        if (errno == EMFILE || errno == ENFILE) {
+            if (!callers_.empty()) {
+                Drop(callers_.front().id);
+                continue;
+            }
+            // Nothing of ours to let go: the queue stays readable, and listening on at once
+            // would spin. The next look is a moment later.
+            listener_->setEnabled(false);
+            QTimer::singleShot(100, listener_, [this] { listener_->setEnabled(true); });
+            return;
+        }
+        if (errno == EINTR) continue;
+        return;
+    }
+}
+
+void QtInstance::Serve(int fd) {
     // A flood of callers that say nothing must not take every descriptor: the oldest goes when
     // the room is full (a later start has just connected and speaks at once), and each one has
     // a while to say its line.
-    while (!callers_.empty() && (!callers_.front() || static_cast<int>(callers_.size()) >= maxConnections)) {
-        if (QLocalSocket* oldest = callers_.front()) {
-            oldest->abort();
-            oldest->deleteLater();
-        }
-        callers_.pop_front();
+    while (!callers_.empty() && static_cast<int>(callers_.size()) >= std::max(maxConnections, 1))
+        Drop(callers_.front().id);
+    Caller& caller = callers_.emplace_back();
+    caller.id = nextCaller_++;
+    caller.fd = fd;
+    caller.notifier = new QSocketNotifier(fd, QSocketNotifier::Read, host_.get());
+    const std::uint64_t id = caller.id;
+    QObject::connect(caller.notifier, &QSocketNotifier::activated, caller.notifier,
+                     [this, id] { Read(id); });
+    QTimer::singleShot(lineTimeoutMs, caller.notifier, [this, id] { Drop(id); });
+}
+
+void QtInstance::Read(std::uint64_t id) {
+    auto it = std::find_if(callers_.begin(), callers_.end(),
+                           [id](const Caller& c) { return c.id == id; });
+    if (it == callers_.end()) return;
+    char buffer[128];
+    const ssize_t n = ::recv(it->fd, buffer, sizeof buffer, 0);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    if (n <= 0) {  // the caller went, or its socket failed
+        Drop(id);
+        return;
     }
-    callers_.emplace_back(socket);
-    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    QTimer::singleShot(lineTimeoutMs, socket, [socket] {
-        socket->abort();
-        socket->deleteLater();
-    });
-    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
-        if (!socket->canReadLine()) {
-            // A caller that never ends its line is not a reader; do not let it grow.
-            if (socket->bytesAvailable() > 64) socket->abort();
-            return;
-        }
-        const QByteArray line = socket->readLine(64);
-        if (line != kHello) {
-            socket->abort();
-            return;
-        }
-        socket->write(kAnswer);
-        socket->flush();
-        socket->disconnectFromServer();
-        // After the answer is on its way: the handling may run a modal dialog.
-        void (*callback)() = onSecondStart_;
-        if (callback) QMetaObject::invokeMethod(server_.get(), [callback] { callback(); }, Qt::QueuedConnection);
-    });
+    it->said.append(buffer, static_cast<std::size_t>(n));
+    const std::size_t end = it->said.find('\n');
+    if (end == std::string::npos) {
+        // A caller that never ends its line is not a reader; do not let it grow.
+        if (it->said.size() > 64) Drop(id);
+        return;
+    }
+    if (it->said.compare(0, end + 1, kHello) != 0) {
+        Drop(id);
+        return;
+    }
+    [[maybe_unused]] const ssize_t sent = ::send(it->fd, kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL);
+    Drop(id);
+    // After the answer is on its way: the handling may run a modal dialog.
+    void (*callback)() = onSecondStart_;
+    if (callback)
+        QMetaObject::invokeMethod(
+            host_.get(), [callback] { callback(); }, Qt::QueuedConnection);
+}
+
+void QtInstance::Close(Caller& caller) {
+    if (caller.notifier) {
+        // Possibly from the notifier's own signal: it goes once that has returned.
+        caller.notifier->setEnabled(false);
+        caller.notifier->deleteLater();
+        caller.notifier = nullptr;
+    }
+    if (caller.fd >= 0) ::close(caller.fd);
+    caller.fd = -1;
+}
+
+void QtInstance::Drop(std::uint64_t id) {
+    auto it = std::find_if(callers_.begin(), callers_.end(),
+                           [id](const Caller& c) { return c.id == id; });
+    if (it == callers_.end()) return;
+    Close(*it);
+    callers_.erase(it);
 }
 
 }  // namespace vaelo::platform::qt

@@ -25,15 +25,15 @@
 //      socket on the way out.
 #pragma once
 
-#include <QPointer>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
 
 #include "platform/single_instance.h"
 
-class QLocalServer;
-class QLocalSocket;
+class QObject;
+class QSocketNotifier;
 
 namespace vaelo::platform::qt {
 
@@ -64,12 +64,28 @@ class QtInstance final : public SingleInstance {
     int lineTimeoutMs = 2000;
 
   private:
-    void Serve(QLocalSocket* socket);
+    // A later start that has connected and not yet said its line.
+    struct Caller {
+        std::uint64_t id = 0;
+        int fd = -1;
+        QSocketNotifier* notifier = nullptr;  // a child of host_
+        std::string said;
+    };
+    void AcceptCallers();
+    void Serve(int fd);
+    void Read(std::uint64_t id);
+    void Drop(std::uint64_t id);
+    void Close(Caller& caller);
 
-    std::unique_ptr<QLocalServer> server_;
+    // Parent of the notifiers: they go with the instance, even those dropped from their own
+    // signal and still waiting for their deletion.
+    std::unique_ptr<QObject> host_;
+    int listenFd_ = -1;
+    QSocketNotifier* listener_ = nullptr;  // a child of host_
     void (*onSecondStart_)() = nullptr;
-    int lockFd_ = -1;  // held for as long as this start owns the name
-    std::deque<QPointer<QLocalSocket>> callers_;  // oldest first
+    int lockFd_ = -1;             // held for as long as this start owns the name
+    std::deque<Caller> callers_;  // oldest first
+    std::uint64_t nextCaller_ = 1;
 };
 
 }  // namespace vaelo::platform::qt

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_windows.h"
 
 #include <fcntl.h>
+#include <algorithm>
 #include <unistd.h>
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QTimer>
 #include <QPainter>
 #include <QPixmap>
 #include <QResizeEvent>
@@ -527,12 +529,13 @@ WindowId QtWindows::CreateTopLevel(const std::string& className, const std::stri
     return id;
 }
 
-WindowId QtWindows::CreateScrollBar(WindowId parent, int x, int y) {
+WindowId QtWindows::CreateScrollBar(WindowId parent, int x, int y, std::u16string_view name) {
     QWidget* parentWidget = TopLevel(parent);
     if (!parentWidget) return kNoWindow;
     auto* bar = new ScrollBar(*this, parent, parentWidget);  // owned by its parent widget
     const int width = bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
     bar->setGeometry(x, y, width, width);
+    bar->setAccessibleName(QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size())));
     bar->id = Register(bar);
     bar->show();
     return bar->id;
@@ -633,6 +636,10 @@ void QtWindows::RunSoon(std::function<void()> task) {
     // first. Dropped with this object, as nothing it would touch outlives it.
     QCoreApplication::postEvent(guard_.get(), new TaskEvent(std::move(task)),
                                 Qt::LowEventPriority - 1);
+}
+
+void QtWindows::RunAfter(int milliseconds, std::function<void()> task) {
+    QTimer::singleShot(std::max(milliseconds, 0), guard_.get(), std::move(task));
 }
 
 void QtWindows::SetPointer(WindowId window, Pointer pointer) {

@@ -32,7 +32,8 @@
 //      Shift, Ctrl, Alt; kPenMove over the window and, while the button is down, past its
 //      edges; kPenUp; the pointer's shape (SetPointer). The back and forward buttons are the
 //      keys kBack and kForward, as Qt's Back and Forward keys are.
-//  [X] RunSoon: a task queued behind the paint requests of what the program drew.
+//  [X] RunSoon: a task queued behind the paint requests of what the program drew; RunAfter: a
+//      single-shot timer.
 //  [X] A status line child (QStatusBar, one label a field), shown and hidden with SetVisible.
 #pragma once
 
@@ -78,7 +79,7 @@ class QtWindows final : public Windows {
 
     bool RegisterClass(const WindowClass& windowClass) override;
     WindowId CreateTopLevel(const std::string& className, const std::string& title) override;
-    WindowId CreateScrollBar(WindowId parent, int x, int y) override;
+    WindowId CreateScrollBar(WindowId parent, int x, int y, std::u16string_view name) override;
     void Destroy(WindowId window) override;
     void Show(WindowId window) override;
     void Move(WindowId window, const Rect& rect, bool repaint) override;
@@ -105,6 +106,7 @@ class QtWindows final : public Windows {
     void SetVisible(WindowId window, bool on) override;
     bool IsFullScreen(WindowId window) override;
     void RunSoon(std::function<void()> task) override;
+    void RunAfter(int milliseconds, std::function<void()> task) override;
     void PostQuit(int exitCode) override;
     int RunMessageLoop() override;
 

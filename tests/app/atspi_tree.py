@@ -3,9 +3,9 @@
 
 Starts the reader under a virtual display and a private session bus with its own at-spi bus,
 with Qt's accessibility on, and checks the tree: the page pane's text holds the first paragraph
-of page 1 in reading order, and after Right that of page 3; the tool buttons have names;
-Choose Section is a tree of titled items with the current one marked; the search field takes
-text, and the letter keys are buttons named by their letters.
+of page 1 in reading order, and after Right that of page 3; the tool buttons and the scroll
+bars have names; Choose Section is a tree of titled items with the current one marked; the
+search field takes text, and the letter keys are buttons named by their letters.
 
     atspi_tree.py VAELO BOOK_SOURCE_DIR [--dump]
 
@@ -227,12 +227,13 @@ def inner(vaelo, book_dir, dump):
     return 1 if checks.failed else 0
 
 
-HEARD = []  # (event type, role, name) of the events a screen reader would hear
+HEARD = []  # (event type, role, name, offset, text) of the events a screen reader would hear
 
 
 def hear(event):
     try:
-        HEARD.append((event.type, event.source.getRole(), event.source.name))
+        text = event.any_data if isinstance(event.any_data, str) else ""
+        HEARD.append((event.type, event.source.getRole(), event.source.name, event.detail1, text))
     except Exception:  # a source that went away meanwhile
         pass
 
@@ -339,6 +340,8 @@ def run_checks(pyatspi, checks, book_dir, dump, reader):
     names = [b.name for b in find_all(toolbar, pyatspi.ROLE_PUSH_BUTTON)] if toolbar else []
     wanted = ["Previous Article", "Index", "Next Article", "Font", "Search", "Search Again"]
     checks.expect(all(w in names for w in wanted), f"the tool buttons are named as their commands: {names}")
+    bars = sorted(b.name for b in find_all(app, pyatspi.ROLE_SCROLL_BAR))
+    checks.expect(bars == ["Commentary", "Page"], f"the scroll bars are named by their panes: {bars}")
 
     def press(name):
         button = next((b for b in find_all(toolbar, pyatspi.ROLE_PUSH_BUTTON) if b.name == name), None)
@@ -349,7 +352,7 @@ def run_checks(pyatspi, checks, book_dir, dump, reader):
 
     # Right, as the keyboard sends it to the window that has the focus; a screen reader hears
     # the text change and the caret move.
-    for kind in ("object:text-changed", "object:text-caret-moved"):
+    for kind in ("object:text-changed", "object:text-caret-moved", "object:state-changed:focused"):
         pyatspi.Registry.registerEventListener(hear, kind)
     # The reader learns of new listeners from the registry by a message of its own, and sends
     # no event that nobody listened for when it went: a loaded machine takes its time.
@@ -360,17 +363,21 @@ def run_checks(pyatspi, checks, book_dir, dump, reader):
     HEARD.clear()
     third = first_paragraph(book_dir, 3)
     pyatspi.Registry.generateKeyboardEvent(0xFF53, None, pyatspi.KEY_SYM)
-    turned = wait_for("page 3", lambda: third in " ".join(text_of(page).split()))
+    # With the focus in the pane, the new page is a new document that takes the focus.
+    shown = lambda: text_of(find(app, pyatspi.ROLE_DOCUMENT_FRAME, "Page"))
+    turned = wait_for("page 3", lambda: third in " ".join(shown().split()))
+    told = {"object:state-changed:focused", "object:text-caret-moved"}
     if not turned:
         say("note: the Right key did not reach the window through the display; Next Article's button instead")
         press("Next Article")
-        turned = wait_for("page 3", lambda: third in " ".join(text_of(page).split()))
+        turned = wait_for("page 3", lambda: third in " ".join(shown().split()))
+        told = {"object:text-changed:insert", "object:text-caret-moved"}
     checks.expect(bool(turned), "after Right the pane's text holds page 3's first paragraph")
-    heard = wait_for("the events", lambda: {e for e, role, name in HEARD
+    heard = wait_for("the events", lambda: {e for e, role, name, *_ in HEARD
                                             if role == pyatspi.ROLE_DOCUMENT_FRAME and name == "Page"}
-                     >= {"object:text-changed:insert", "object:text-caret-moved"})
-    checks.expect(bool(heard), "the page turn is told: text changed, caret moved "
-                  f"{sorted({e for e, _, n in HEARD if n == 'Page'})}")
+                     >= told)
+    checks.expect(bool(heard), f"the page turn is told: {sorted(told)} in "
+                  f"{sorted({e for e, _, n, *_ in HEARD if n == 'Page'})}")
 
     # Choose Section: a tree of titled entries, the current article's marked.
     titles = index_titles(book_dir)
@@ -414,9 +421,21 @@ def run_checks(pyatspi, checks, book_dir, dump, reader):
                       "the letter keys are buttons named by their letters")
         alef = next((k for k in keys if k.name == "א"), None)
         if alef is not None:
+            wait_for("the typing's events", lambda: any(e.startswith("object:text-changed") and
+                                                        "ש" in text for e, *_, text in HEARD))
+            HEARD.clear()
             alef.queryAction().doAction(0)
             checks.expect(wait_for("the key's letter", lambda: "א" in text_of(field)),
                           f"a key pressed through at-spi types its letter: {text_of(field)!r}")
+            # What a screen reader hears of it: the letter put in at the end of the reading,
+            # no direction marks.
+            inserts = lambda: [(offset, text) for e, _, name, offset, text in HEARD
+                               if e == "object:text-changed:insert" and name == "Search"]
+            told = wait_for("the insertion", lambda: any("א" in t for _, t in inserts()) and inserts())
+            marks = [text for *_, text in HEARD if any(0x200E <= ord(c) <= 0x202E or 0x2066 <= ord(c) <= 0x2069
+                                                       for c in text)]
+            checks.expect(told == [(3, "א")] and not marks,
+                          f"the field tells of the letter in reading order: {told}, marks in {marks}")
         cancel = find(dialog, pyatspi.ROLE_PUSH_BUTTON, "Cancel")
         if cancel:
             cancel.queryAction().doAction(0)

@@ -57,9 +57,10 @@ TEST(CommandKeysOnQt, ArrowsCtrlDF3AndAltF3RunTheirCommands) {
 
 // Two menus that shared an access letter made Alt+G cycle between them, so the second Alt+G, B
 // opened the other menu and bookmarked nothing. Every menu of the bar has a letter of its own,
-// and after opening and closing both menus with the keyboard the arrows still turn pages.
+// and so has every item within its menu (About and Append once shared A: the letter chose
+// neither); after opening and closing the menus with the keyboard the arrows still turn pages.
 TEST(CommandKeysOnQt, EveryMenuHasItsOwnAccessLetterAndClosedMenusLeaveTheKeysToThePage) {
-    QStringList titles;
+    QStringList titles, sharedLetters;
     QList<QKeySequence> letters;
     int start = 0, afterRight = 0;
     const int result = RunOnQtReader(
@@ -70,6 +71,14 @@ TEST(CommandKeysOnQt, EveryMenuHasItsOwnAccessLetterAndClosedMenusLeaveTheKeysTo
                 if (!menu->menu()) continue;
                 titles << menu->text();
                 letters << QKeySequence::mnemonic(menu->text());
+                QMap<QString, QString> itemOf;
+                for (QAction* item : menu->menu()->actions()) {
+                    const QString letter = QKeySequence::mnemonic(item->text()).toString();
+                    if (letter.isEmpty()) continue;
+                    if (itemOf.contains(letter))
+                        sharedLetters << itemOf[letter] + " / " + item->text();
+                    itemOf[letter] = item->text();
+                }
             }
             start = Reader().currentArticle;
             for (const QKeySequence& letter : letters) {
@@ -90,6 +99,7 @@ TEST(CommandKeysOnQt, EveryMenuHasItsOwnAccessLetterAndClosedMenusLeaveTheKeysTo
     for (const QKeySequence& letter : letters) EXPECT_FALSE(letter.isEmpty()) << titles.join(", ").toStdString();
     for (int i = 0; i < letters.size(); ++i)
         for (int j = i + 1; j < letters.size(); ++j) EXPECT_NE(letters[i], letters[j]) << titles.join(", ").toStdString();
+    EXPECT_TRUE(sharedLetters.isEmpty()) << sharedLetters.join(", ").toStdString();
     EXPECT_EQ(afterRight, start + 2);
 }
 

@@ -241,5 +241,41 @@ TEST(SelectionOnQt, DragDoubleTripleShiftClickAndCopy) {
     EXPECT_GT(seen.extended.size(), seen.paragraph.size());
 }
 
+// A drag held still below the page pane (over the commentary) scrolls the page on by itself,
+// the selection growing with it, and stops when the button is let go.
+TEST(SelectionOnQt, ADragHeldBelowThePaneScrollsItOnByItself) {
+    QtReader reader;
+    struct Seen {
+        int topWhilePressed = -1, topAfterWait = -1, topAfterRelease = -1, topLater = -1;
+        bool selected = false;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        QWidget* client = reader.Client();
+        if (!client) return reader.desktop.windows.PostQuit(3);
+        QApplication::setActiveWindow(client->window());
+        view::TextView& v = *Reader().mainView;
+        const int x = v.left + v.width / 2;
+        const QPoint from(x, v.top + 20), below(x, v.top + v.height + 30);
+        QTest::mousePress(client, Qt::LeftButton, {}, from);
+        QTest::mouseMove(client, QPoint(x, v.top + 60));
+        seen.topWhilePressed = v.topRow;
+        QTest::mouseMove(client, below);
+        (void)QTest::qWaitFor([&] { return v.topRow >= 3; }, 5000);  // checked below
+        seen.topAfterWait = v.topRow;
+        seen.selected = v.selection.active;
+        QTest::mouseRelease(client, Qt::LeftButton, {}, below);
+        seen.topAfterRelease = v.topRow;
+        QTest::qWait(200);
+        seen.topLater = v.topRow;
+        client->window()->close();
+    });
+    EXPECT_EQ(RunReader({}), 0);
+    EXPECT_EQ(seen.topWhilePressed, 0);
+    // A row at once, then one every step of about 50 ms.
+    EXPECT_GE(seen.topAfterWait, 3);
+    EXPECT_TRUE(seen.selected);
+    EXPECT_EQ(seen.topLater, seen.topAfterRelease);
+}
+
 }  // namespace
 }  // namespace vaelo

@@ -77,6 +77,43 @@ TEST_F(SelectionInputTest, AClickStillPagesAndADragSelectsInstead) {
     EXPECT_GT(m.topRow, page);
 }
 
+TEST_F(SelectionInputTest, ADragHeldPastAnEdgeScrollsThePaneAndTheSelectionFollows) {
+    Start(RightToLeft(Book()));
+    view::TextView& m = *Reader().mainView;
+    const int x = m.left + m.width / 2;
+    const int below = m.top + m.height + 5;
+    Press(x, m.top + 30);
+    Move(x, m.top + 60);
+    const std::u16string onThePage = Selected(m);
+    // Past the bottom: a row at once, then a row each time the held pointer's step comes.
+    Move(x, below);
+    EXPECT_EQ(m.topRow, 1);
+    EXPECT_EQ(platform_.windows.RunTimers(), 1);
+    EXPECT_EQ(m.topRow, 2);
+    // Further out, faster; the selection reaches the bottom row each time.
+    Move(x, below + 80);
+    platform_.windows.RunTimers();
+    EXPECT_GT(m.topRow, 4);
+    const std::u16string scrolled = Selected(m);
+    EXPECT_GT(scrolled.size(), onThePage.size());
+    EXPECT_EQ(scrolled.substr(0, onThePage.size()), onThePage);
+    // Back over the rows: the waiting step scrolls nothing, and no more follow. Above the
+    // top: back towards the start.
+    Move(x, m.top + 40);
+    const int top = m.topRow;
+    platform_.windows.RunTimers();
+    EXPECT_EQ(m.topRow, top);
+    EXPECT_EQ(platform_.windows.RunTimers(), 0);
+    Move(x, m.top - 5);
+    EXPECT_EQ(m.topRow, top - 1);
+    // Released: the waiting step does nothing, and none follows.
+    Release(x, m.top - 5);
+    EXPECT_EQ(platform_.windows.RunTimers(), 1);
+    EXPECT_EQ(m.topRow, top - 1);
+    EXPECT_EQ(platform_.windows.RunTimers(), 0);
+    EXPECT_TRUE(m.selection.active);
+}
+
 TEST_F(SelectionInputTest, DoubleAndTripleClicksShiftClickEscAndSelectAll) {
     Start(RightToLeft(Book()));
     ReaderState& s = Reader();

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -141,6 +142,54 @@ TEST_F(QtInstanceFloodTest, ACallerThatNeverEndsItsLineIsCut) {
     EXPECT_TRUE(PumpUntil([&] { return ::read(fd, &byte, 1) == 0; })) << "the caller is still served";
     ::close(fd);
     EXPECT_EQ(gWoken, 0);
+}
+
+// Out of descriptors with no caller of its own to let go, the first start waits a moment and
+// looks again instead of spinning on the queued caller; once a descriptor is free it serves it.
+TEST_F(QtInstanceFloodTest, NoDescriptorLeftIsWaitedOutWithoutSpinning) {
+    QtInstance first;
+    ASSERT_TRUE(first.Claim(name_, [] { ++gWoken; }));
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t later = ::fork();
+    ASSERT_GE(later, 0);
+    if (later == 0) {
+        char byte;
+        if (::read(go[0], &byte, 1) != 1) ::_exit(3);
+        ::alarm(10);
+        const int fd = Connect(path_, false);
+        constexpr char kHello[] = "vaelo second start\n";
+        if (fd < 0 || ::write(fd, kHello, sizeof kHello - 1) != sizeof kHello - 1) ::_exit(4);
+        char answer[3];
+        ::_exit(::read(fd, answer, sizeof answer) == 3 ? 0 : 5);
+    }
+    rlimit saved{};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit none = saved;
+    none.rlim_cur = static_cast<rlim_t>(lowestFree);  // the next descriptor is refused
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+
+    timespec cpu0{}, cpu1{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu0);
+    QElapsedTimer wall;
+    wall.start();
+    PumpUntil([] { return false; }, 400);
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu1);
+    const double cpuMs = (cpu1.tv_sec - cpu0.tv_sec) * 1e3 + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e6;
+    EXPECT_LT(cpuMs, wall.elapsed() / 4.0) << "the first start spun on a caller it could not take";
+    EXPECT_EQ(gWoken, 0);
+
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_TRUE(PumpUntil([] { return gWoken == 1; })) << "the caller was never served";
+    int status = -1;
+    ::waitpid(later, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ::close(go[0]);
+    ::close(go[1]);
 }
 
 // An owner that holds the lock lives, even when its socket refuses (it ran out of descriptors,

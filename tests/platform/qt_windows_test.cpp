@@ -373,7 +373,7 @@ TEST_F(QtWindowsTest, ScrollBarsReportUserActionsOnly) {
         return 0;
     };
     const WindowId w = ShownWindow();
-    const WindowId bar = windows.CreateScrollBar(w, 100, 0);
+    const WindowId bar = windows.CreateScrollBar(w, 100, 0, u"Page");
     ASSERT_NE(bar, kNoWindow);
     auto* sb = qobject_cast<QScrollBar*>(windows.Widget(bar));
     ASSERT_NE(sb, nullptr);

@@ -458,7 +458,7 @@ TYPED_TEST(RolesContract, WindowsAreCreatedSentToAndDestroyedThroughTheirHandler
     Surface* surface = w.GetSurface(this->owner);
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(w.GetSurface(this->owner), surface);  // kept, not made per call
-    const WindowId bar = w.CreateScrollBar(this->owner, 10, 10);
+    const WindowId bar = w.CreateScrollBar(this->owner, 10, 10, u"Page");
     EXPECT_NE(bar, kNoWindow);
     w.SetScrollRange(bar, 0, 50, false);
     w.SetScrollPosition(bar, 20, true);
