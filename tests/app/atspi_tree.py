@@ -75,10 +75,13 @@ def start_display(log):
     """A virtual display on a free number (the server picks it); (process, ":N") or None.
 
     Access control is off (-ac): the display is this check's own, and a host list made from a
-    sandboxed machine's addresses must not turn its clients away."""
+    sandboxed machine's addresses must not turn its clients away. No reset (-noreset): by
+    default the server starts itself anew whenever its last client leaves (the probe below,
+    the at-spi bus launcher), and a client that connects meanwhile is refused: the reader
+    then could not reach the display now and then."""
     read, write = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24",
-                               "-nolisten", "tcp", "-ac"], pass_fds=(write,),
+                               "-nolisten", "tcp", "-ac", "-noreset"], pass_fds=(write,),
                               stdout=log, stderr=log)
     os.close(write)
     number = b""
@@ -309,7 +312,9 @@ def run_checks(pyatspi, checks, book_dir, dump, reader):
 
     def application():
         if reader.poll() is not None:
-            raise SystemExit(f"FAIL: the reader ended early: {reader.stderr.read().decode()}")
+            number = int(os.environ.get("DISPLAY", ":0")[1:] or 0)
+            raise SystemExit(f"FAIL: the reader ended early: {reader.stderr.read().decode()}\n"
+                             f"libxcb on the display now: {xcb_refuses(number) or 'connects'}")
         for i in range(desktop.childCount):
             app = desktop.getChildAtIndex(i)
             if app is not None and app.name.lower() == "vaelo":
