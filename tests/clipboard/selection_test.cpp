@@ -50,6 +50,16 @@ class SelectionTest : public view::testing::ViewTest {
     }
     // The x of the middle of character k of a line drawn at x0.
     static int At(int k, int x0 = 0) { return x0 + 6 * k + 3; }
+    // Selects " 1" of the first line (characters 5 and 3 from the left) and paints the view
+    // with the log cleared before.
+    void PaintSpaceAndOneSelected() {
+        const auto a = view::CharacterAt(*view, At(5), 5);
+        const auto b = view::CharacterAt(*view, At(3), 5);
+        ASSERT_TRUE(a && b);
+        view->selection = {true, *a, *b, view::SelectUnit::Character};
+        surface.ClearLog();
+        view::PaintView(view.get(), true);
+    }
     const view::ViewLine& HangLine() const { return view->lines[3]; }
 };
 
@@ -113,12 +123,7 @@ TEST_F(SelectionTest, PaintsEverySelectedGlyphWhereItStandsAndKeepsThroughAResiz
     view->selectionColours = {0x00FFFFFF, 0x00112233};
     // " 1" in reading order ("dc 12 ba"): the space stands right of the number, and the 1 at
     // the number's left end, with the 2 between them unselected.
-    const auto a = view::CharacterAt(*view, At(5), 5);
-    const auto b = view::CharacterAt(*view, At(3), 5);
-    ASSERT_TRUE(a && b);
-    view->selection = {true, *a, *b, view::SelectUnit::Character};
-    surface.ClearLog();
-    view::PaintView(view.get(), true);
+    ASSERT_NO_FATAL_FAILURE(PaintSpaceAndOneSelected());
     EXPECT_EQ(DrawnIn("0xFFFFFF"),
               (std::vector<std::string>{"DrawText [18,0,24,12] at (18,0) color=0xFFFFFF \"1\"",
                                         "DrawText [30,0,36,12] at (30,0) color=0xFFFFFF \" \""}));
@@ -143,12 +148,7 @@ TEST_F(SelectionTest, ASelectedGlyphIsDrawnOnlyInTheHighlight) {
     };
     // " 1" on the first line: the rest of that line is drawn in its own colour in the pieces
     // left of, between and right of the two highlighted boxes.
-    const auto a = view::CharacterAt(*view, At(5), 5);
-    const auto b = view::CharacterAt(*view, At(3), 5);
-    ASSERT_TRUE(a && b);
-    view->selection = {true, *a, *b, view::SelectUnit::Character};
-    surface.ClearLog();
-    view::PaintView(view.get(), true);
+    ASSERT_NO_FATAL_FAILURE(PaintSpaceAndOneSelected());
     const auto drawn = textDrawn();
     ASSERT_GE(drawn.size(), 3u);
     EXPECT_EQ(
