@@ -319,6 +319,12 @@ bool QtInstance::Claim(const std::string& name, void (*onSecondStart)()) {
     return true;
 }
 
+// Out of descriptors, a sanitizer's check of an object's type cannot open the pipe it reads
+// memory through and takes any object for a bad one: no such check here, where running out
+// is the case handled.
+#if defined(__clang__)
+__attribute__((no_sanitize("vptr")))
+#endif
 void QtInstance::AcceptCallers() {
     for (;;) {
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
