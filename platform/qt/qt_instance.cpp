@@ -22,6 +22,15 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+// Out of descriptors, a sanitizer's check of an object's type cannot open the pipe it reads
+// memory through and takes any object for a bad one: the functions that run in that state go
+// without the check.
+#if defined(__clang__)
+#define VAELO_OUT_OF_DESCRIPTORS_SAFE __attribute__((no_sanitize("vptr")))
+#else
+#define VAELO_OUT_OF_DESCRIPTORS_SAFE
+#endif
+
 namespace vaelo::platform::qt {
 namespace {
 
@@ -319,13 +328,7 @@ bool QtInstance::Claim(const std::string& name, void (*onSecondStart)()) {
     return true;
 }
 
-// Out of descriptors, a sanitizer's check of an object's type cannot open the pipe it reads
-// memory through and takes any object for a bad one: no such check here, where running out
-// is the case handled.
-#if defined(__clang__)
-__attribute__((no_sanitize("vptr")))
-#endif
-void QtInstance::AcceptCallers() {
+VAELO_OUT_OF_DESCRIPTORS_SAFE void QtInstance::AcceptCallers() {
     for (;;) {
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd >= 0) {
@@ -342,13 +345,15 @@ void QtInstance::AcceptCallers() {
             // Nothing of ours to let go: the queue stays readable, and listening on at once
             // would spin. The next look is a moment later.
             listener_->setEnabled(false);
-            QTimer::singleShot(100, listener_, [this] { listener_->setEnabled(true); });
+            QTimer::singleShot(100, listener_, [this] { ListenAgain(); });
             return;
         }
         if (errno == EINTR) continue;
         return;
     }
 }
+
+VAELO_OUT_OF_DESCRIPTORS_SAFE void QtInstance::ListenAgain() { listener_->setEnabled(true); }
 
 void QtInstance::Serve(int fd) {
     // A flood of callers that say nothing must not take every descriptor: the oldest goes when
@@ -397,7 +402,7 @@ void QtInstance::Read(std::uint64_t id) {
             host_.get(), [callback] { callback(); }, Qt::QueuedConnection);
 }
 
-void QtInstance::Close(Caller& caller) {
+VAELO_OUT_OF_DESCRIPTORS_SAFE void QtInstance::Close(Caller& caller) {
     if (caller.notifier) {
         // Possibly from the notifier's own signal: it goes once that has returned.
         caller.notifier->setEnabled(false);

@@ -72,6 +72,7 @@ class QtInstance final : public SingleInstance {
         std::string said;
     };
     void AcceptCallers();
+    void ListenAgain();  // after a pause out of descriptors
     void Serve(int fd);
     void Read(std::uint64_t id);
     void Drop(std::uint64_t id);
