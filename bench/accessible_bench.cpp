@@ -4,17 +4,12 @@
 // In process: the at-spi bridge's own messages are not counted.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <cstdlib>
-#include <filesystem>
 
 #include "app/main_window.h"
 #include "bench/on_screen_reader.h"
 #include "app/reader_state.h"
 #include "app/settings.h"
 #include "platform/qt/qt_desktop.h"
-#include "platform/qt/qt_platform.h"
-#include "resources/builtin_resources.h"
 
 namespace {
 
@@ -40,16 +35,7 @@ BENCHMARK(BM_NextArticleAccessibilityOn)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto dir = std::filesystem::temp_directory_path() / "vaelo-bench-config";
-    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    auto book = platform::ResourceContainer::View(BuiltinResources(), nullptr);
-    platform::qt::QtPlatform platform(std::move(*book));
-    platform::qt::QtDesktop desktop(&platform.messageBoxes);
-    gAccessibility = &desktop.accessibility;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunOnQt(argc, argv, [](platform::qt::QtDesktop& desktop) {
+        gAccessibility = &desktop.accessibility;
+    });
 }

@@ -12,12 +12,10 @@
 
 #include "app/reader_state.h"
 #include "app/view_options.h"
+#include "bench/builtin_pages.h"
 #include "content/article_store.h"
-#include "platform/headless/headless_platform.h"
-#include "platform/modal.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_surface.h"
-#include "resources/builtin_resources.h"
 #include "view/layout.h"
 #include "view/paint.h"
 #include "view/text_view.h"
@@ -26,38 +24,8 @@ namespace {
 
 using namespace vaelo;
 
-const std::vector<content::Document>& Pages() {
-    static const std::vector<content::Document> pages = [] {
-        std::vector<content::Document> out;
-        auto container = platform::ResourceContainer::View(BuiltinResources(), nullptr);
-        if (!container) return out;
-        platform::ContainerResources resources(std::move(*container));
-        platform::headless::HeadlessMessageBoxes boxes;  // a damaged article would say so here
-        platform::Services services = platform::Current();
-        services.resources = &resources;
-        services.messageBoxes = &boxes;
-        const platform::Services previous = platform::Install(services);
-        for (int n = content::kFirstArticle; n <= content::kLastArticle; n += 2) {
-            int status = 0;
-            if (content::Document doc = content::LoadArticle(n, &status))
-                out.push_back(std::move(doc));
-            if (const auto message = content::LoadStatusMessage(status))
-                platform::ShowMessage(platform::kNoWindow, *message);
-        }
-        platform::Install(previous);
-        return out;
-    }();
-    return pages;
-}
-
-content::Document Copy(const content::Document& doc) {
-    content::Document copy;
-    copy.block =
-        platform::HeapBytes(static_cast<std::uint8_t*>(platform::HeapAllocate(doc.length + 1)));
-    std::copy(doc.data(), doc.data() + doc.length + 1, copy.block.get());
-    copy.length = doc.length;
-    return copy;
-}
+using bench::Copy;
+using bench::Pages;
 
 // A window of 1600 × 1000: the pane 1584 px wide, its text at the full width or in the column
 // the comfortable measure gives (80 average characters of the face, centred).

@@ -3,12 +3,9 @@
 // (median and worst, with the worst article), then Google Benchmark's own figure.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 #include "app/main_window.h"
@@ -16,8 +13,6 @@
 #include "app/settings.h"
 #include "app/reader_state.h"
 #include "platform/qt/qt_desktop.h"
-#include "platform/qt/qt_platform.h"
-#include "resources/builtin_resources.h"
 
 namespace {
 
@@ -49,17 +44,5 @@ void RoundOfTheBook() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Settings of the benchmark's own, not the user's.
-    const auto dir = std::filesystem::temp_directory_path() / "vaelo-bench-config";
-    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    auto book = platform::ResourceContainer::View(BuiltinResources(), nullptr);
-    platform::qt::QtPlatform platform(std::move(*book));
-    platform::qt::QtDesktop desktop(&platform.messageBoxes);
-    RoundOfTheBook();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunOnQt(argc, argv, [](platform::qt::QtDesktop&) { RoundOfTheBook(); });
 }

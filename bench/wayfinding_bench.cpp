@@ -3,12 +3,9 @@
 // Go to Page's completion over every title of the built-in book's table of contents.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <span>
 #include <vector>
 
@@ -22,8 +19,6 @@
 #include "app/wayfinding.h"
 #include "content/article_store.h"
 #include "platform/qt/qt_desktop.h"
-#include "platform/qt/qt_platform.h"
-#include "resources/builtin_resources.h"
 
 namespace {
 
@@ -100,17 +95,5 @@ BENCHMARK(BM_GoToPageCompletion)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicro
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Settings of the benchmark's own, not the user's.
-    const auto dir = std::filesystem::temp_directory_path() / "vaelo-bench-config";
-    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    auto book = platform::ResourceContainer::View(BuiltinResources(), nullptr);
-    platform::qt::QtPlatform platform(std::move(*book));
-    platform::qt::QtDesktop desktop(&platform.messageBoxes);
-    InterleavedRounds();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunOnQt(argc, argv, [](platform::qt::QtDesktop&) { InterleavedRounds(); });
 }

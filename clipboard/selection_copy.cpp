@@ -57,15 +57,7 @@ CopyResult CopySelection(const view::TextView* view, const content::LetterOption
     if (text.empty()) return CopyResult::NothingToCopy;
     platform::Clipboard& clipboard = platform::ClipboardOrNone();
     clipboard.PutPrimary(text);
-    switch (PutTextOnClipboard(clipboard, text, settings.fontAsciiBase, append, font, allocate)) {
-        case TransferResult::Put:
-            return CopyResult::Copied;
-        case TransferResult::Unavailable:
-            return CopyResult::Unavailable;
-        case TransferResult::NoMemory:
-            return CopyResult::NoMemory;
-    }
-    return CopyResult::Copied;
+    return PutCopiedText(clipboard, text, settings.fontAsciiBase, append, font, allocate);
 }
 
 void OfferPrimarySelection(const view::TextView* view, const content::LetterOptions& settings) {

@@ -162,14 +162,10 @@ TransferResult PutTextOnClipboard(platform::Clipboard& clipboard, std::u16string
                                : PutPlain(clipboard, text, append, allocate);
 }
 
-CopyResult CopyDocument(platform::Clipboard& clipboard, const content::Document* document,
-                        const content::LetterOptions& settings, bool append, const RtfFont& font,
-                        Allocator allocate) {
-    if (document == nullptr || !*document) return CopyResult::NothingToCopy;
-    const Rendition r = Render(document->data(), document->length, settings, allocate);
-    if (r.result != CopyResult::Copied) return r.result;
-    switch (
-        PutTextOnClipboard(clipboard, r.Text(), settings.fontAsciiBase, append, font, allocate)) {
+CopyResult PutCopiedText(platform::Clipboard& clipboard, std::u16string_view text,
+                         std::int32_t fontAsciiBase, bool append, const RtfFont& font,
+                         Allocator allocate) {
+    switch (PutTextOnClipboard(clipboard, text, fontAsciiBase, append, font, allocate)) {
         case TransferResult::Put:
             return CopyResult::Copied;
         case TransferResult::Unavailable:
@@ -178,6 +174,15 @@ CopyResult CopyDocument(platform::Clipboard& clipboard, const content::Document*
             return CopyResult::NoMemory;
     }
     return CopyResult::Copied;
+}
+
+CopyResult CopyDocument(platform::Clipboard& clipboard, const content::Document* document,
+                        const content::LetterOptions& settings, bool append, const RtfFont& font,
+                        Allocator allocate) {
+    if (document == nullptr || !*document) return CopyResult::NothingToCopy;
+    const Rendition r = Render(document->data(), document->length, settings, allocate);
+    if (r.result != CopyResult::Copied) return r.result;
+    return PutCopiedText(clipboard, r.Text(), settings.fontAsciiBase, append, font, allocate);
 }
 
 std::u16string RenderDocumentText(const std::uint8_t* doc, std::uint32_t length,

@@ -59,6 +59,11 @@ enum class CopyResult {
     Unavailable,  // the clipboard could not be opened
 };
 
+// PutTextOnClipboard, its outcome told as a copy's.
+CopyResult PutCopiedText(platform::Clipboard& clipboard, std::u16string_view text,
+                         std::int32_t fontAsciiBase, bool append, const RtfFont& font = {},
+                         Allocator allocate = HeapAllocator);
+
 // Copy (append false) and Append to ClipBoard (append true) of a whole document with the
 // letter options of the settings; the settings are not changed. An RTF document names `font`.
 // The message for Overflow is the caller's to show.

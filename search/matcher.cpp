@@ -139,6 +139,32 @@ int Match(const std::uint8_t* text, int textStart, const std::uint8_t* pattern, 
     return kNoMatch;
 }
 
+// One walk over a document's paragraphs for a pattern: the matcher's plan, and where the
+// pattern's required run next occurs. A paragraph that holds none of the run from its text on
+// cannot hold a match, so it is passed over without a look at its bytes, and a document
+// without the run is done with in one scan.
+struct Scan {
+    Scan(const std::uint8_t* d, std::uint32_t size, const Pattern& pattern)
+        : d(d), size(size), run(pattern.RequiredRun()) {
+        MakePlan(plan, pattern.data(), static_cast<int>(pattern.size()));
+        runAt = NextRun(0);
+    }
+    std::uint32_t NextRun(std::uint32_t from) const {
+        return FindRun(d, size, from, run.data(), static_cast<std::uint32_t>(run.size()));
+    }
+    // Whether the text [textStart, end) may hold a match (a run holds no zero, so one that
+    // starts past the text lies in no later byte of it).
+    bool MayHold(std::uint32_t textStart, std::uint32_t end) {
+        if (runAt < textStart) runAt = NextRun(textStart);
+        return runAt < end;
+    }
+    const std::uint8_t* d;
+    std::uint32_t size;
+    std::span<const std::uint8_t> run;
+    std::uint32_t runAt = 0;
+    Plan plan;
+};
+
 }  // namespace
 
 int MatchBackward(const std::uint8_t* text, int textStart, const std::uint8_t* pattern, int patternSize, int from,
@@ -157,32 +183,20 @@ std::optional<FoundMatch> FindNext(const content::Document& document, const Patt
 std::optional<FoundMatch> FindNext(const std::uint8_t* d, std::uint32_t size, const Pattern& pattern,
                                    std::uint16_t start) {
     if (pattern.empty() || d == nullptr) return std::nullopt;
-
-    // Where the pattern's required run next occurs: a paragraph that holds none of it from
-    // its text on cannot hold a match, so it is passed over without a look at its bytes, and
-    // a document without the run is done with in one scan.
-    const auto run = pattern.RequiredRun();
-    auto nextRun = [&](std::uint32_t from) {
-        return FindRun(d, size, from, run.data(), static_cast<std::uint32_t>(run.size()));
-    };
-    std::uint32_t runAt = nextRun(0);
-    Plan plan;
-    MakePlan(plan, pattern.data(), static_cast<int>(pattern.size()));
-
+    Scan scan(d, size, pattern);
     for (auto record = content::Paragraphs(d, size).begin(); record; ++record) {
-        if (runAt >= size) return std::nullopt;
+        if (scan.runAt >= size) return std::nullopt;
         const std::uint32_t end = record.TextEnd();
         if (end < start) continue;
         const std::uint32_t textStart = record.Position() + 2;
-        if (runAt < textStart) runAt = nextRun(textStart);
-        if (runAt >= end) continue;  // a run holds no zero: none lies in this text
+        if (!scan.MayHold(textStart, end)) continue;
         const std::uint32_t from = start >= textStart ? start : end - 1;
         int length = 0;
-        const int last = Match(d, static_cast<int>(textStart), pattern.data(), static_cast<int>(pattern.size()), plan,
-                               static_cast<int>(from), &length);
+        const int last = Match(d, static_cast<int>(textStart), pattern.data(), static_cast<int>(pattern.size()),
+                               scan.plan, static_cast<int>(from), &length);
         if (last != kNoMatch)
             return FoundMatch{static_cast<std::uint16_t>(last), static_cast<std::uint16_t>(length)};
-        runAt = nextRun(end + 1);
+        scan.runAt = scan.NextRun(end + 1);
     }
     return std::nullopt;
 }
@@ -190,32 +204,25 @@ std::optional<FoundMatch> FindNext(const std::uint8_t* d, std::uint32_t size, co
 void ForEachMatch(const std::uint8_t* d, std::uint32_t size, const Pattern& pattern,
                   const std::function<void(const FoundMatch&)>& visit) {
     if (pattern.empty() || d == nullptr) return;
-    const auto run = pattern.RequiredRun();
-    auto nextRun = [&](std::uint32_t from) {
-        return FindRun(d, size, from, run.data(), static_cast<std::uint32_t>(run.size()));
-    };
-    std::uint32_t runAt = nextRun(0);
-    Plan plan;
-    MakePlan(plan, pattern.data(), static_cast<int>(pattern.size()));
+    Scan scan(d, size, pattern);
     for (auto record = content::Paragraphs(d, size).begin(); record; ++record) {
-        if (runAt >= size) return;
+        if (scan.runAt >= size) return;
         const std::uint32_t end = record.TextEnd();
         const std::uint32_t textStart = record.Position() + 2;
-        if (runAt < textStart) runAt = nextRun(textStart);
-        if (runAt >= end) continue;
+        if (!scan.MayHold(textStart, end)) continue;
         // Within the paragraph, as FindNext resumed one below each match: from its last text
         // byte down, until a search finds nothing or the paragraph's text is used up.
         int from = static_cast<int>(end) - 1;
         while (from >= static_cast<int>(textStart)) {
             int length = 0;
             const int last = Match(d, static_cast<int>(textStart), pattern.data(), static_cast<int>(pattern.size()),
-                                   plan, from, &length);
+                                   scan.plan, from, &length);
             if (last == kNoMatch) break;
             const FoundMatch found{static_cast<std::uint16_t>(last), static_cast<std::uint16_t>(length)};
             visit(found);
             from = found.first() - 1;
         }
-        runAt = nextRun(end + 1);
+        scan.runAt = scan.NextRun(end + 1);
     }
 }
 
