@@ -8,6 +8,8 @@
 #include <QtMath>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "platform/qt/qt_font.h"
 #include "platform/qt/qt_font_families.h"
@@ -53,9 +55,12 @@ QImage DeviceImage(int width, int height, double ratio) {
 
 }  // namespace
 
-QtSurface::QtSurface(int width, int height, double ratio)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)), ratio_(UsableRatio(ratio)) {
-    image_ = DeviceImage(width_, height_, ratio_);
+QtSurface::QtSurface(int width, int height, double ratio, Kind kind)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      ratio_(UsableRatio(ratio)),
+      kind_(kind) {
+    if (kind_ == Kind::kImage) image_ = DeviceImage(width_, height_, ratio_);
     ForgetTiles();
     if (HaveGuiApplication()) objects_.Select(objects_.Add({ObjectKind::Font, 0, nullptr, true}));
     objects_.Select(objects_.Add({ObjectKind::Pen, kBlack, nullptr, true}));
@@ -69,14 +74,19 @@ void QtSurface::Resize(int width, int height, double ratio) {
     // The same size again (a window's first resize event repeats the size it was made with)
     // keeps the image: making a new one and copying the old into it is work for nothing.
     if (std::max(width, 0) == width_ && std::max(height, 0) == height_ && nextRatio == ratio_ &&
-        !image_.isNull())
+        (kind_ == Kind::kWindow || !image_.isNull()))
         return;
-    QImage next = DeviceImage(width, height, nextRatio);
-    if (!next.isNull() && !image_.isNull()) {
-        QPainter painter(&next);
-        painter.drawImage(0, 0, image_);
+    if (kind_ == Kind::kImage) {
+        QImage next = DeviceImage(width, height, nextRatio);
+        if (!next.isNull() && !image_.isNull()) {
+            QPainter painter(&next);
+            painter.drawImage(0, 0, image_);
+        }
+        image_ = std::move(next);
+    } else {
+        // Qt paints a resized window whole, and its program draws all of it again.
+        steps_.clear();
     }
-    image_ = std::move(next);
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     ratio_ = nextRatio;
@@ -127,20 +137,71 @@ void QtSurface::Touch(const QRect& area) {
                     r.right() / kTile - r.left() / kTile + 1, kMixed);
 }
 
-void QtSurface::Begin(QPainter& painter, const QRect& area) {
-    Touch(area);
-    painter.begin(&image_);
+bool QtSurface::CanDraw() const {
+    return kind_ == Kind::kWindow ? width_ > 0 && height_ > 0 : !image_.isNull();
 }
 
-QtFont* QtSurface::CurrentFont() const {
+void QtSurface::Paint(const QRect& area, Step step) {
+    Touch(area);
+    Run(std::move(step));
+}
+
+void QtSurface::Run(Step step) {
+    if (kind_ == Kind::kImage) {
+        QPainter painter(&image_);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        step(painter);
+        return;
+    }
+    // A page is a few hundred steps; this many means the window has not painted for a long
+    // while. Its program paints it whole when it does.
+    constexpr std::size_t kMaxSteps = 1 << 16;
+    if (overflowed_) return;
+    if (steps_.size() >= kMaxSteps) {
+        steps_.clear();
+        steps_.shrink_to_fit();
+        overflowed_ = true;
+        return;
+    }
+    steps_.push_back(std::move(step));
+}
+
+void QtSurface::Replay(QPainter& painter, bool keep) {
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const Step& step : steps_) step(painter);
+    if (!keep) steps_.clear();
+}
+
+void QtSurface::StartOver() {
+    steps_.clear();
+    overflowed_ = false;
+    ForgetTiles();
+}
+
+QtSurface::Kept QtSurface::SetAside() {
+    Kept kept{std::move(steps_), tiles_, std::move(drawn_), overflowed_};
+    steps_.clear();
+    drawn_.clear();
+    return kept;
+}
+
+void QtSurface::PutBack(Kept&& kept) {
+    steps_ = std::move(kept.steps);
+    tiles_ = std::move(kept.tiles);
+    drawn_ = std::move(kept.drawn);
+    overflowed_ = kept.overflowed;
+}
+
+const std::shared_ptr<QtFont>& QtSurface::CurrentFont() const {
+    static const std::shared_ptr<QtFont> none;
     const Object* font = objects_.SelectedObject(ObjectKind::Font);
-    if (!font) return nullptr;
-    if (!font->stock) return font->font.get();
+    if (!font) return none;
+    if (!font->stock) return font->font;
     if (!stockFontTried_) {
         stockFontTried_ = true;
         stockFont_ = MakeFont(u"", 0, kWeightNormal, false);
     }
-    return stockFont_.get();
+    return stockFont_;
 }
 
 const QFont* QtSurface::FontOf(ObjectHandle font) const {
@@ -195,40 +256,47 @@ bool QtSurface::DeleteObject(ObjectHandle object) {
 }
 
 TextMetrics QtSurface::GetTextMetrics() {
-    const QtFont* font = CurrentFont();
+    const QtFont* font = CurrentFont().get();
     if (!font) return {};
     return {font->Height(), font->MaxWidth()};
 }
 
 int QtSurface::FitCount(const char16_t* text, int count, int maxWidth) {
-    QtFont* font = CurrentFont();
+    QtFont* font = CurrentFont().get();
     if (!font || !text || count <= 0 || maxWidth < 0) return 0;
     return font->Fit(text, count, maxWidth);
 }
 
 Size QtSurface::TextExtent(const char16_t* text, int count) {
-    QtFont* font = CurrentFont();
+    QtFont* font = CurrentFont().get();
     if (!font) return {};
     if (!text || count <= 0) return {0, font->Height()};
     return {font->Width(text, count), font->Height()};
 }
 
 void QtSurface::DrawText(int x, int y, const QRect& clip, const char16_t* text, int count) {
-    QtFont* font = CurrentFont();
-    if (!font || !text || count <= 0 || image_.isNull()) return;
+    std::shared_ptr<QtFont> font = CurrentFont();
+    if (!font || !text || count <= 0 || !CanDraw()) return;
     const QRect box(x, y, font->Width(text, count), font->Height());
     // A glyph may stand out of its advance, never by a whole line height.
     const int h = font->Height();
-    QPainter painter;
-    Begin(painter, box.adjusted(-h, -h, h, h) & clip);
-    painter.setClipRect(clip);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    if (mode_ == BackgroundMode::Opaque) painter.fillRect(box, ToQColor(backgroundColor_));
-    font->Draw(painter, x, y + font->Ascent(), text, count, ToQColor(textColor_));
+    const QRect area = box.adjusted(-h, -h, h, h) & clip;
+    if (area.isEmpty()) return;
+    std::optional<QColor> background;
+    if (mode_ == BackgroundMode::Opaque) background = ToQColor(backgroundColor_);
+    Paint(area, [font = std::move(font), x, y, clip, box, background, ink = ToQColor(textColor_),
+                 chars = std::u16string(text, static_cast<std::size_t>(count))](QPainter& painter) {
+        painter.save();
+        painter.setClipRect(clip);
+        if (background) painter.fillRect(box, *background);
+        font->Draw(painter, x, y + font->Ascent(), chars.data(), static_cast<int>(chars.size()),
+                   ink);
+        painter.restore();
+    });
 }
 
 void QtSurface::DrawTextCentered(const Rect& rect, const char16_t* text, int count) {
-    QtFont* font = CurrentFont();
+    QtFont* font = CurrentFont().get();
     if (!font || !text || count <= 0 || rect.Empty()) return;
     const int x = rect.left + (rect.Width() - font->Width(text, count)) / 2;
     const int y = rect.top + (rect.Height() - font->Height()) / 2;
@@ -263,24 +331,22 @@ Color QtSurface::SetBackgroundColor(Color color) {
 }
 
 void QtSurface::Fill(const Rect& rect, Color color) {
-    if (rect.Empty() || image_.isNull()) return;
+    if (rect.Empty() || !CanDraw()) return;
     const QRect area = ToQRect(rect);
-    QPainter painter;
+    const QColor fill = ToQColor(color);
     if (!QRect(0, 0, width_, height_).contains(area)) {
-        Begin(painter, area);
-        painter.fillRect(area, ToQColor(color));
+        Paint(area, [area, fill](QPainter& painter) { painter.fillRect(area, fill); });
         return;
     }
     // Row by row of tiles, the stretches of tiles that do not hold the colour yet; a row whose
     // stretches are the last row's makes those rectangles taller instead of new ones.
-    const QColor fill = ToQColor(color);
     std::vector<QRect> open, row;
     auto flush = [&] {
-        for (const QRect& r : open) {
-            if (!painter.isActive()) painter.begin(&image_);
-            painter.fillRect(r, fill);
-            AddDrawn(r);
-        }
+        for (const QRect& r : open) AddDrawn(r);
+        if (!open.empty())
+            Run([rects = open, fill](QPainter& painter) {
+                for (const QRect& r : rects) painter.fillRect(r, fill);
+            });
         open.clear();
     };
     const int left = area.left(), right = area.left() + area.width();
@@ -337,7 +403,7 @@ void QtSurface::DrawRectangle(const Rect& rect) {
 
 void QtSurface::CopyBitmap(Point at, const SmallBitmap& bitmap) {
     constexpr int n = SmallBitmap::kSide;
-    if (ratio_ != 1.0) {
+    if (ratio_ != 1.0 || kind_ == Kind::kWindow) {
         // Each bitmap pixel becomes a block of device pixels, edges on the same grid as fills.
         QImage small(n, n, QImage::Format_RGB32);
         for (int y = 0; y < n; ++y)
@@ -345,10 +411,9 @@ void QtSurface::CopyBitmap(Point at, const SmallBitmap& bitmap) {
                 const Color c = bitmap.pixels[y * n + x];
                 small.setPixel(x, y, qRgb(ColorRed(c), ColorGreen(c), ColorBlue(c)));
             }
-        if (image_.isNull()) return;
-        QPainter painter;
-        Begin(painter, QRect(at.x, at.y, n, n));
-        painter.drawImage(QRect(at.x, at.y, n, n), small);
+        if (!CanDraw()) return;
+        const QRect area(at.x, at.y, n, n);
+        Paint(area, [area, small](QPainter& painter) { painter.drawImage(area, small); });
         return;
     }
     Touch(QRect(at.x, at.y, n, n));

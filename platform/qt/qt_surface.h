@@ -1,5 +1,11 @@
-// The drawing surface of the Qt backend: an off-screen image that the surface owns, drawn on
-// at any time and presented (or saved) by whoever holds it.
+// The drawing surface of the Qt backend, drawn on at any time. It is one of two kinds:
+//  - an image that the surface owns, presented (or saved) by whoever holds it: dialogs'
+//    owner-drawn controls, the book tools' pictures, tests;
+//  - a window's: the steps drawn are kept, in order, until the window's next paint event
+//    replays them onto Qt's backing store (Replay). The window's pixels live only there, so a
+//    page turn costs no copy of a second picture and no memory for one. What Qt asks the
+//    window to paint that no kept step covers (a grab, a child moved away, a first show) the
+//    program paints whole again (StartOver).
 //
 // Every coordinate the program hands in or reads back is in logical pixels; the image itself
 // holds ratio × as many device pixels each way (the screen's device pixel ratio), so text and
@@ -37,6 +43,7 @@
 #include <QImage>
 #include <QRegion>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -46,6 +53,7 @@
 #include "platform/surface.h"
 
 class QFont;
+class QPainter;
 
 namespace vaelo::platform::qt {
 
@@ -56,7 +64,8 @@ class QtSurface final : public Surface {
     // A white width × height image in logical pixels (sizes below 0 count as 0), drawn at the
     // device pixel ratio `ratio` (one outside 0..16 counts as 1), with a stock font, a black
     // pen and the white brush selected.
-    QtSurface(int width, int height, double ratio = 1.0);
+    enum class Kind { kImage, kWindow };
+    QtSurface(int width, int height, double ratio = 1.0, Kind kind = Kind::kImage);
     ~QtSurface() override;
     QtSurface(const QtSurface&) = delete;
     QtSurface& operator=(const QtSurface&) = delete;
@@ -66,8 +75,27 @@ class QtSurface final : public Surface {
     void Resize(int width, int height, double ratio = 0);
     double Ratio() const { return ratio_; }
     // The image, for presenting and for saving: Width() × Ratio() device pixels wide, with
-    // the ratio set on it so that a QPainter places it at its logical size.
+    // the ratio set on it so that a QPainter places it at its logical size. A window's
+    // surface has none (a null image).
     const QImage& Image() const { return image_; }
+
+    // A window's surface: draws the steps kept since the last replay, in order, with `painter`
+    // (on the window, in logical pixels), and forgets them, unless told to keep them (a
+    // replay on a grab of the window).
+    static constexpr bool kKeepSteps = true;
+    void Replay(QPainter& painter, bool keep = false);
+    // A window's surface whose window must be painted whole by the program: the kept steps
+    // are dropped and no tile is known, so the next fills draw every pixel again.
+    void StartOver();
+    // More steps were drawn than a window keeps between two paints (a window that is never
+    // painted, such as a minimised one): they were dropped, and the window must be painted
+    // whole again. Cleared by StartOver.
+    bool Overflowed() const { return overflowed_; }
+    // What a replay onto another device (a grab of the window) takes from the steps kept for
+    // the screen: set them aside first, put them back after, and the screen still gets them.
+    struct Kept;
+    Kept SetAside();
+    void PutBack(Kept&& kept);
     // What was drawn since the last call, in logical pixels (empty when nothing was): a
     // window shows that part of its surface again, and only then, instead of all of it after
     // every message it handles.
@@ -113,20 +141,26 @@ class QtSurface final : public Surface {
     struct Object {
         ObjectKind kind = ObjectKind::Brush;
         Color color = 0;
-        std::unique_ptr<QtFont> font;  // fonts only; null for the stock font (stockFont_)
+        // Fonts only; null for the stock font (stockFont_). Shared with the kept steps that
+        // draw in it, as the program may delete a font before its window paints.
+        std::shared_ptr<QtFont> font;
         bool stock = false;
     };
+    using Step = std::function<void(QPainter&)>;
 
     static std::unique_ptr<QtFont> MakeFont(const std::u16string& face, int height, int weight, bool underline);
-    QtFont* CurrentFont() const;
+    const std::shared_ptr<QtFont>& CurrentFont() const;
     Color ColorOf(ObjectHandle handle, Color otherwise) const;
     // Draws count characters with their top left at (x, y), inside clip, the background box
     // first when the mode is opaque.
     void DrawText(int x, int y, const QRect& clip, const char16_t* text, int count);
     void Fill(const Rect& rect, Color color);
 
-    // A painter on the image in logical pixels, for drawing that may change `area`.
-    void Begin(QPainter& painter, const QRect& area);
+    bool CanDraw() const;
+    // Draws what may change `area`: on the image at once, or kept for the window's paint.
+    void Paint(const QRect& area, Step step);
+    // The same for an area already marked drawn.
+    void Run(Step step);
     // Marks `area` drawn, its tiles no longer known to hold one colour.
     void Touch(const QRect& area);
     // Adds to drawn_, joining `area` with a rectangle when the one round both adds little
@@ -150,13 +184,23 @@ class QtSurface final : public Surface {
     ObjectTable<Object> objects_;
     // The stock font is made on its first use: most surfaces draw only in fonts of their own,
     // and a font's set-up is a good part of the time to the first page.
-    mutable std::unique_ptr<QtFont> stockFont_;
+    mutable std::shared_ptr<QtFont> stockFont_;
+    Kind kind_ = Kind::kImage;
+    std::vector<Step> steps_;  // a window's, since its last paint
+    bool overflowed_ = false;
     // Drawn since TakeDrawn, as a few rectangles (see AddDrawn).
     std::vector<QRect> drawn_;
     mutable bool stockFontTried_ = false;
     Color textColor_ = kBlack;
     Color backgroundColor_ = kWhite;
     BackgroundMode mode_ = BackgroundMode::Opaque;
+};
+
+struct QtSurface::Kept {
+    std::vector<Step> steps;
+    std::vector<std::uint32_t> tiles;
+    std::vector<QRect> drawn;
+    bool overflowed = false;
 };
 
 }  // namespace vaelo::platform::qt

@@ -1,15 +1,16 @@
 #include "platform/qt/qt_windows.h"
 
 #include <fcntl.h>
-#include <algorithm>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <algorithm>
 #if QT_CONFIG(sessionmanager)
 #include <QSessionManager>
 #endif
@@ -129,7 +130,8 @@ class QtWindows::TopLevelWidget final : public QWidget {
         : owner_(owner),
           proc_(proc),
           background_(background),
-          surface_(std::make_unique<QtSurface>(size.width(), size.height(), devicePixelRatioF())) {
+          surface_(std::make_unique<QtSurface>(size.width(), size.height(), devicePixelRatioF(),
+                                               QtSurface::Kind::kWindow)) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::StrongFocus);
         // Before anything asks: the accessible object of the window is made once, and it is
@@ -165,22 +167,75 @@ class QtWindows::TopLevelWidget final : public QWidget {
         if (!programPaint_ || !proc_ || destroying) return;
         programPaint_ = false;
         proc_(id, msg::kPaint, 0, 0);
-        if (!inPaintEvent) update();
+        if (!inPaintEvent) Show(rect());
+    }
+
+    // Asks Qt to paint `area` again, which the surface's kept steps now cover.
+    void Show(const QRegion& area) {
+        asked_ += area;
+        update(area);
     }
 
   protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
         // A window maximised at its first show may be told its sizes late and out of order:
         // a resize event for the normal size can come after the maximised size is in force.
         // The surface and the panes follow the size the window has, whatever the events said.
         if (surface_->Width() != width() || surface_->Height() != height()) Redo(size());
-        PaintNow(true);
-        // The image carries its device pixel ratio: it lands at its logical size, one image
-        // pixel on one screen pixel when the ratios agree.
-        QPainter painter(this);
-        painter.drawImage(0, 0, surface_->Image());
-        const int w = surface_->Width(), h = surface_->Height();
         const QColor paper(ColorRed(background_), ColorGreen(background_), ColorBlue(background_));
+        // A grab or render paints somewhere else: it gets what the screen shows once the
+        // kept steps are drawn, and the steps stay kept for the screen.
+        QBackingStore* store = backingStore();
+        QPaintDevice* screen = store ? store->paintDevice() : nullptr;
+        if (!screen || redirected(nullptr) != screen) {
+            QPainter painter(this);
+            const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+            if (screen && screen->devType() == QInternal::Image && shownOnce_) {
+                const QImage& shown = *static_cast<QImage*>(screen);
+                painter.drawImage(QRectF(0, 0, width(), height()), shown,
+                                  QRectF(0, 0, width() * ratio, height() * ratio));
+                surface_->Replay(painter, QtSurface::kKeepSteps);
+                FillBeyondSurface(painter, paper);
+            } else {
+                QtSurface::Kept kept = surface_->SetAside();
+                PaintWhole(painter, paper);
+                surface_->PutBack(std::move(kept));
+            }
+            return;
+        }
+        shownOnce_ = true;
+        // The screen keeps the window's pixels. Only what the program drew since the last
+        // paint is drawn again, and Qt must ask for no more: the rest of its region lies
+        // under the children (which paint over it) or was never drawn by the program since
+        // Qt last had it (uncovered, shown anew), and that the program paints whole.
+        const QRegion under = event->region() & childrenRegion();
+        const bool whole = surface_->Overflowed() || !(event->region() - asked_ - under).isEmpty();
+        asked_ = QRegion();
+        QPainter painter(this);
+        if (whole) {
+            PaintWhole(painter, paper);
+            return;
+        }
+        PaintNow(true);
+        for (const QRect& r : under) painter.fillRect(r, paper);
+        surface_->Replay(painter);
+        FillBeyondSurface(painter, paper);
+    }
+
+    // The whole client from the program: the background, then its kPaint.
+    void PaintWhole(QPainter& painter, const QColor& paper) {
+        surface_->StartOver();
+        SurfaceObject background(*surface_, surface_->CreateSolidBrush(background_));
+        surface_->FillRect({0, 0, surface_->Width(), surface_->Height()}, background.Get());
+        programPaint_ = true;
+        PaintNow(true);
+        surface_->TakeDrawn();
+        surface_->Replay(painter);
+        FillBeyondSurface(painter, paper);
+    }
+
+    void FillBeyondSurface(QPainter& painter, const QColor& paper) {
+        const int w = surface_->Width(), h = surface_->Height();
         if (w < width()) painter.fillRect(w, 0, width() - w, height(), paper);
         if (h < height()) painter.fillRect(0, h, width(), height() - h, paper);
     }
@@ -197,7 +252,7 @@ class QtWindows::TopLevelWidget final : public QWidget {
         PlaceBar();
         programPaint_ = true;
         owner_.Dispatch(id, msg::kSize, PackSize(size.width(), size.height()), 0);
-        update();
+        Show(rect());
     }
 
     void keyPressEvent(QKeyEvent* event) override {
@@ -313,6 +368,10 @@ class QtWindows::TopLevelWidget final : public QWidget {
     QElapsedTimer lastDouble_;
     QPoint lastDoubleAt_;
     bool programPaint_ = true;
+    // What the window asked Qt to paint since its last paint event: all of it is covered by
+    // the surface's kept steps.
+    QRegion asked_;
+    bool shownOnce_ = false;  // painted on the screen: its backing store holds the window
 };
 
 // A vertical scroll bar that only reports: what the user does reaches the parent's handler,
@@ -769,7 +828,7 @@ void QtWindows::PresentAll() {
     // its backing store and sends only it to the display, and a tool bar beside it is left be.
     for (const auto& [id, widget] : widgets_)
         if (auto* w = dynamic_cast<TopLevelWidget*>(widget.data()); w && !w->destroying)
-            if (const QRegion drawn = w->Surface()->TakeDrawn(); !drawn.isEmpty()) w->update(drawn);
+            if (const QRegion drawn = w->Surface()->TakeDrawn(); !drawn.isEmpty()) w->Show(drawn);
 }
 
 void QtWindows::SetMenuBar(WindowId window, QWidget* bar, bool bottom) {

@@ -333,6 +333,66 @@ TEST_F(QtWindowsTest, WhatWasDrawnIsShownAloneAndATaskRunSoonWaitsForIt) {
     EXPECT_EQ(widget->grab().toImage().pixelColor(20, 30), QColor(Qt::red));
 }
 
+// The window's pixels live in Qt's backing store alone: a paint shows only what the program
+// drew since the last one, over what the screen kept. Whatever Qt asks for on its own, and a
+// window that went unpainted for too long, gets the program's whole paint instead.
+TEST_F(QtWindowsTest, TheScreenKeepsWhatWasDrawnAndQtsOwnPaintsAreWhole) {
+    int wholePaints = 0;
+    Record().hook = [&](const Message& m) -> std::intptr_t {
+        Surface* s = m.window ? windows.GetSurface(m.window) : nullptr;
+        if (!s) return 0;
+        if (m.message == msg::kPaint) {
+            ++wholePaints;
+            SurfaceObject blue(*s, s->CreateSolidBrush(kBlue));
+            s->FillRect({0, 0, 60, 60}, blue.Get());
+        } else if (m.message == msg::kKeyDown && m.value == key::kPageDown) {
+            SurfaceObject red(*s, s->CreateSolidBrush(kRed));
+            s->FillRect({10, 20, 40, 50}, red.Get());
+        } else if (m.message == msg::kKeyDown && m.value == key::kEnd) {
+            // Far more steps than a window keeps between two paints, each its own colour
+            // where the last left one, so no fill is left out.
+            for (int i = 0; i < 70000; ++i) {
+                SurfaceObject brush(*s, s->CreateSolidBrush(i % 2 ? kRed : kBlue));
+                s->FillRect({100, 100, 110, 110}, brush.Get());
+            }
+        }
+        return 0;
+    };
+    const WindowId w = ShownWindow();
+    QWidget* widget = windows.Widget(w);
+    ASSERT_NE(widget, nullptr);
+    auto settle = [] {
+        QElapsedTimer t;
+        t.start();
+        PumpUntil([&] { return t.elapsed() >= 100; });
+    };
+    settle();
+    const int firstPaints = wholePaints;
+    ASSERT_GE(firstPaints, 1);
+
+    QTest::keyClick(widget, Qt::Key_PageDown);
+    settle();
+    EXPECT_EQ(wholePaints, firstPaints) << "the square alone was painted";
+    QImage shown = widget->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(20, 30), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(50, 55), QColor(Qt::blue))
+        << "the first paint is kept round the square";
+    EXPECT_EQ(shown.pixelColor(80, 80), QColor(Qt::white));
+    EXPECT_EQ(wholePaints, firstPaints) << "a grab takes the screen's pixels";
+
+    widget->repaint();  // Qt's own, of the whole window
+    EXPECT_EQ(wholePaints, firstPaints + 1);
+    EXPECT_EQ(widget->grab().toImage().pixelColor(20, 30), QColor(Qt::blue))
+        << "the program painted all of it";
+
+    QTest::keyClick(widget, Qt::Key_End);
+    settle();
+    EXPECT_EQ(wholePaints, firstPaints + 2) << "the steps overflowed: a whole paint";
+    shown = widget->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(20, 30), QColor(Qt::blue));
+    EXPECT_EQ(shown.pixelColor(105, 105), QColor(Qt::white)) << "the fills dropped are not shown";
+}
+
 TEST_F(QtWindowsTest, StoredPlacementComesBackInsideTheScreenWithRoomForATitleBar) {
     const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
     struct Case {
