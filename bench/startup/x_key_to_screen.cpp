@@ -3,7 +3,13 @@
 // takes the time from each press to the last drawing before the picture stays still again,
 // seen with the DAMAGE extension. Run it on a display without a window manager.
 //
-// Usage: x_key_to_screen [--presses N] [--quiet MS] [--key NAME] PROGRAM [ARGS...] [-- PROGRAM [ARGS...]]...
+// Usage: x_key_to_screen [--presses N] [--quiet MS] [--key NAME] [--size WxH] PROGRAM [ARGS...] [--
+// PROGRAM [ARGS...]]... A program's own --key right after its "--" (or the first program's among
+// the options) names the key pressed in it, so a peer can be pressed on its own key for the same
+// action.
+// --size gives every program's window the same size in screen pixels once it is shown (and
+// still), whatever size it chose itself: peers that keep their sizes in their own ways are
+// timed on the same window.
 // Programs take turns, a press each, so drift on a busy machine hits them alike. Prints one
 // line per program: the median, the quartiles, and the median as a ratio of the first's.
 #include <X11/Xlib.h>
@@ -46,6 +52,8 @@ struct Program {
     pid_t pid = -1;
     std::vector<Damage> damages;
     std::vector<double> times;
+    KeyCode key = 0;
+    std::string keyName;
 };
 
 // Waits for damage in any watched window, mapping new ones as they come; returns the time of
@@ -122,6 +130,11 @@ Window FocusTarget(Display* d, pid_t) {
     return target;
 }
 
+const char* Name(const Program& p) {
+    const char* slash = std::strrchr(p.argv[0], '/');
+    return slash ? slash + 1 : p.argv[0];
+}
+
 double Quantile(std::vector<double> v, double q) {
     std::sort(v.begin(), v.end());
     const double at = q * (v.size() - 1);
@@ -133,22 +146,41 @@ double Quantile(std::vector<double> v, double q) {
 
 int main(int argc, char** argv) {
     int presses = 30, quietMs = 150;
+    unsigned sizeW = 0, sizeH = 0;
     std::string keyName = "Right";
     int i = 1;
     for (; i + 1 < argc && std::strncmp(argv[i], "--", 2) == 0 && argv[i][2]; i += 2) {
         if (!std::strcmp(argv[i], "--presses")) presses = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--quiet")) quietMs = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--key")) keyName = argv[i + 1];
-        else break;
+        else if (!std::strcmp(argv[i], "--size")) {
+            if (std::sscanf(argv[i + 1], "%ux%u", &sizeW, &sizeH) != 2 || !sizeW || !sizeH ||
+                sizeW > 16384 || sizeH > 16384) {
+                std::fprintf(stderr, "x_key_to_screen: --size wants WxH, as 521x652\n");
+                return 2;
+            }
+        } else
+            break;
     }
     std::vector<Program> programs(1);
+    programs.back().keyName = keyName;
     for (; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--")) programs.emplace_back();
-        else programs.back().argv.push_back(argv[i]);
+        if (!std::strcmp(argv[i], "--")) {
+            programs.emplace_back();
+            programs.back().keyName = keyName;
+            if (i + 2 < argc && !std::strcmp(argv[i + 1], "--key")) {
+                programs.back().keyName = argv[i + 2];
+                i += 2;
+            }
+        } else {
+            programs.back().argv.push_back(argv[i]);
+        }
     }
     if (presses <= 0 || quietMs <= 0 ||
         std::any_of(programs.begin(), programs.end(), [](const Program& p) { return p.argv.empty(); })) {
-        std::fprintf(stderr, "usage: x_key_to_screen [--presses N] [--quiet MS] [--key NAME] PROGRAM [ARGS...] [-- ...]\n");
+        std::fprintf(stderr,
+                     "usage: x_key_to_screen [--presses N] [--quiet MS] [--key NAME] [--size WxH] "
+                     "PROGRAM [ARGS...] [-- ...]\n");
         return 2;
     }
     Display* d = XOpenDisplay(nullptr);
@@ -159,10 +191,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     XSetErrorHandler(OnXError);
-    const KeyCode key = XKeysymToKeycode(d, XStringToKeysym(keyName.c_str()));
-    if (key == 0) {
-        std::fprintf(stderr, "x_key_to_screen: no key %s\n", keyName.c_str());
-        return 2;
+    for (Program& p : programs) {
+        const KeySym sym = XStringToKeysym(p.keyName.c_str());
+        p.key = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+        if (p.key == 0) {
+            std::fprintf(stderr, "x_key_to_screen: no key %s\n", p.keyName.c_str());
+            return 2;
+        }
     }
     // One program on the screen at a time: each is started, pressed and ended in turn, press
     // by press, so the screen holds one window and the key goes to it.
@@ -175,12 +210,18 @@ int main(int argc, char** argv) {
                 End(d, p);
                 return 1;
             }
+            if (sizeW) {
+                XMoveResizeWindow(d, target, 0, 0, sizeW, sizeH);
+                XSync(d, False);
+                Clock::time_point last;
+                Settle(d, p.damages, Clock::now(), 500, 5000, &last);
+            }
             XSetInputFocus(d, target, RevertToPointerRoot, CurrentTime);
             XSync(d, False);
             for (int k = 0; k < 10 && round + k < presses; ++k) {
                 const auto pressed = Clock::now();
-                XTestFakeKeyEvent(d, key, True, CurrentTime);
-                XTestFakeKeyEvent(d, key, False, CurrentTime);
+                XTestFakeKeyEvent(d, p.key, True, CurrentTime);
+                XTestFakeKeyEvent(d, p.key, False, CurrentTime);
                 XFlush(d);
                 Clock::time_point last;
                 if (Settle(d, p.damages, pressed, quietMs, 5000, &last)) p.times.push_back(Ms(last - pressed));
@@ -193,13 +234,14 @@ int main(int argc, char** argv) {
     const double base = programs[0].times.empty() ? 1 : Quantile(programs[0].times, 0.5);
     for (const Program& p : programs) {
         if (p.times.empty()) {
-            std::printf("%-40s no drawing after the key\n", p.argv[0]);
+            std::printf("%-16s no drawing after the key\n", Name(p));
             continue;
         }
         const double median = Quantile(p.times, 0.5);
-        std::printf("%-40s %s to screen: median %6.2f ms  quartiles %6.2f..%-6.2f (%zu presses)  %.2f x\n", p.argv[0],
-                    keyName.c_str(), median, Quantile(p.times, 0.25), Quantile(p.times, 0.75), p.times.size(),
-                    median / base);
+        std::printf(
+            "%-16s %s to screen: median %6.2f ms  quartiles %6.2f..%-6.2f (%zu presses)  %.2f x\n",
+            Name(p), p.keyName.c_str(), median, Quantile(p.times, 0.25), Quantile(p.times, 0.75),
+            p.times.size(), median / base);
     }
     XCloseDisplay(d);
     return 0;
