@@ -436,13 +436,24 @@ bool MeasureFit(platform::Surface& surface, const Letters& letters, const std::u
     }
     content::LetterOptions options = letters.options;
     options.reverse = false;  // widths and fit counts are taken over the stored order
-    const char16_t* s = content::ConvertLetterCode(text, letters.buffer, n, options);
-    if (s == nullptr) {
-        *count = 0;
-        *width = 0;
-        return false;
+    // A line takes the start of what is left of its paragraph: converting all of the rest for
+    // every line made a long paragraph's layout grow with its square. A fit is a prefix, so a
+    // piece that does not all fit has the answer; one that does is doubled.
+    constexpr int kFirstPiece = 256;
+    int piece = std::min(n, kFirstPiece);
+    const char16_t* s = nullptr;
+    int fit = 0;
+    for (;;) {
+        s = content::ConvertLetterCode(text, letters.buffer, piece, options);
+        if (s == nullptr) {
+            *count = 0;
+            *width = 0;
+            return false;
+        }
+        fit = std::clamp(surface.FitCount(s, piece, *width), 0, piece);
+        if (fit < piece || piece == n) break;
+        piece = n - piece > piece ? piece * 2 : n;
     }
-    const int fit = std::clamp(surface.FitCount(s, n, *width), 0, n);
     *count = fit;
     *width = fit > 0 ? surface.TextExtent(s, fit).cx : 0;
     return true;

@@ -23,8 +23,9 @@ ViewResult LayoutDocument(TextView* view, content::Document document, bool adopt
 ViewResult LayoutOwnDocument(TextView* view);
 
 // How many leading bytes of text[0..*count) fit in *width, and their width: both are in-out.
-// Text is measured in stored order whatever the Reverse setting, with one fit request and one
-// width request to the surface. False (count and width 0) when the conversion has no memory.
+// Text is measured in stored order whatever the Reverse setting, with one fit request (one more
+// each time a line holds twice as many characters, from 256 up) and one width request to the
+// surface. False (count and width 0) when the conversion has no memory.
 bool MeasureFit(platform::Surface& surface, const Letters& letters, const std::uint8_t* text,
                 int* width, int* count);
 

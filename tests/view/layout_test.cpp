@@ -223,6 +223,28 @@ TEST_F(ViewTest, MeasuresAtMostTwiceALineAndMakesEachFontOnce) {
     EXPECT_EQ(surface.FontsCreated(), 0);
 }
 
+// Lines far longer than the piece of a paragraph measured first: each takes exactly what fits,
+// as if all the rest of the paragraph had been measured.
+TEST_F(ViewTest, LinesLongerThanAMeasuredPieceTakeAllThatFits) {
+    std::string text;  // 700 characters, words of six and a space
+    for (int k = 0; k < 700; ++k) text += k % 7 == 6 ? ' ' : static_cast<char>('a' + k % 7);
+    const struct {
+        int width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {6 * 300,
+         {"2+300 x=0 w=1800 h=12 f=0x01", "303+300 x=0 w=1800 h=12 f=0x01",
+          "604+98 x=0 w=588 h=12 f=0x01"}},
+        {6 * 600, {"2+594 x=0 w=3564 h=12 f=0x01", "597+105 x=0 w=630 h=12 f=0x01"}},
+        {6 * 1000, {"2+700 x=0 w=4200 h=12 f=0x01"}},
+    };
+    for (const auto& c : cases) {
+        Open(c.width, 100);
+        ASSERT_EQ(Layout({{0x01, 0, text}}), ViewResult::Ok);
+        EXPECT_EQ(Lines(*view), c.lines) << "width " << c.width;
+    }
+}
+
 TEST_F(ViewTest, TableGrowsBy128WhenFull) {
     Open(60, 100);
     ASSERT_EQ(Layout(std::vector<Record>(100, {0x01, 0, "a"})), ViewResult::Ok);
