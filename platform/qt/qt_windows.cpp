@@ -824,8 +824,8 @@ std::intptr_t QtWindows::Dispatch(WindowId window, unsigned message, std::uintpt
 }
 
 void QtWindows::PresentAll() {
-    // Only what was drawn goes to the screen again: Qt copies that part of the surface into
-    // its backing store and sends only it to the display, and a tool bar beside it is left be.
+    // Only what was drawn goes to the screen again: the steps kept for it are drawn into Qt's
+    // backing store and only that part is sent to the display; a tool bar beside it is left be.
     for (const auto& [id, widget] : widgets_)
         if (auto* w = dynamic_cast<TopLevelWidget*>(widget.data()); w && !w->destroying)
             if (const QRegion drawn = w->Surface()->TakeDrawn(); !drawn.isEmpty()) w->Show(drawn);
