@@ -109,6 +109,47 @@ struct FileCloser {
     ~FileCloser() { ::close(fd); }
 };
 
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+// From this size on a file's bytes go into large pages: below it the zeroing of a whole large
+// page costs more than the faults it saves.
+constexpr std::size_t kLargePagesFrom = std::size_t{512} << 10;
+
+// Pages for `size` bytes of a file, present before the file is read into them (a fault during
+// the read, one for each page, costs more than the read itself). From kLargePagesFrom bytes on
+// they are pages of 2 MiB where the system has them: a book of a megabyte then costs one fault
+// and one TLB entry instead of 256 of each. On a virtual machine, where a fault and the first
+// touch of a page each go through the host, the small pages took a fifth of a whole
+// `vaelo-book search` (bench/book_tool.sh). The mapping is rounded up to whole large pages and
+// starts on one. *mapped gets the length to unmap; nullptr when no pages can be had.
+std::uint8_t* MapPagesFor(std::size_t size, std::size_t* mapped) {
+#if defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
+    if (size >= kLargePagesFrom) {
+        const std::size_t rounded = (size + kLargePage - 1) / kLargePage * kLargePage;
+        // One large page more than the rounded size, so that a stretch of it starts on one.
+        void* reserved =
+            ::mmap(nullptr, rounded + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (reserved != MAP_FAILED) {
+            const auto from = reinterpret_cast<std::uintptr_t>(reserved);
+            const auto start = (from + kLargePage - 1) & ~std::uintptr_t{kLargePage - 1};
+            if (start > from) ::munmap(reserved, start - from);
+            ::munmap(reinterpret_cast<void*>(start + rounded), from + kLargePage - start);
+            auto* pages = reinterpret_cast<std::uint8_t*>(start);
+            // A kernel without either piece of advice gets the pages the ordinary way below.
+            if (::madvise(pages, rounded, MADV_HUGEPAGE) == 0 &&
+                ::madvise(pages, size, MADV_POPULATE_WRITE) == 0) {
+                *mapped = rounded;
+                return pages;
+            }
+            ::munmap(pages, rounded);
+        }
+    }
+#endif
+    void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (pages == MAP_FAILED) return nullptr;
+    *mapped = size;
+    return static_cast<std::uint8_t*>(pages);
+}
+
 }  // namespace
 
 std::optional<ResourceContainer> ResourceContainer::ReadFile(const std::string& path,
@@ -177,12 +218,13 @@ std::optional<ResourceContainer> ResourceContainer::ReadFile(const std::string& 
     ResourceContainer c;
     // A private copy, not a mapping of the file itself: a book truncated by someone else
     // while it is open would otherwise end the program with SIGBUS.
-    void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (pages == MAP_FAILED) {
+    std::size_t mapped = 0;
+    std::uint8_t* pages = MapPagesFor(size, &mapped);
+    if (pages == nullptr) {
         Fail(error, "cannot read " + path + ": " + std::strerror(errno));
         return std::nullopt;
     }
-    c.read_ = std::unique_ptr<std::uint8_t[], UnmapPages>(static_cast<std::uint8_t*>(pages), UnmapPages{size});
+    c.read_ = std::unique_ptr<std::uint8_t[], UnmapPages>(pages, UnmapPages{mapped});
     std::memcpy(c.read_.get(), bytes.data(), bytes.size());
     if (!ReadExactly(fd, c.read_.get() + tableEnd, size - static_cast<std::size_t>(tableEnd))) {
         Fail(error, "cannot read " + path + " (it changed while it was read?)");

@@ -32,7 +32,7 @@ constexpr std::uint64_t kMaxContainerFileSize = 64u << 20;
 
 // Releases pages that ReadFile mapped for a file's bytes.
 struct UnmapPages {
-    std::size_t size = 0;
+    std::size_t size = 0;  // the whole mapping, which may run past the file's bytes
     void operator()(std::uint8_t* p) const;
 };
 
@@ -69,8 +69,8 @@ private:
 
     std::vector<std::uint8_t> owned_;
     // A file's bytes as ReadFile read them, into pages mapped all at once and never filled
-    // before: a vector would write zeros over the whole book first, and each of its pages
-    // would cost a fault of its own.
+    // before (large ones for a large file): a vector would write zeros over the whole book
+    // first, and each of its pages would cost a fault of its own.
     std::unique_ptr<std::uint8_t[], UnmapPages> read_;
     std::vector<Entry> entries_;  // sorted by (type, id)
 };

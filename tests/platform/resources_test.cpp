@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -108,6 +109,38 @@ TEST(ResourceContainer, ReadFileRefusesWhatIsNoContainerFileBeforeReadingIt) {
         EXPECT_EQ(c->Find(ResourceType::RawData, 1001)->size(), 4u);
     }
     fs::remove_all(dir);
+}
+
+// A large book is read into large pages, rounded up to whole ones: every byte of it comes back,
+// the last ones too, whether the file ends short of a large page, just past one or past two.
+TEST(ResourceContainer, ReadFileReadsALargeBookWhole) {
+    namespace fs = std::filesystem;
+    const fs::path file = fs::temp_directory_path() / ("vaelo-readfile-large-" + std::to_string(::getpid()));
+    for (const std::size_t total : {std::size_t{600} << 10, (std::size_t{2} << 20) + 5, (std::size_t{4} << 20) + 1}) {
+        SCOPED_TRACE(total);
+        // Two resources of distinct bytes; the second ends at the file's last byte.
+        Map resources{{{10, 1001}, std::vector<std::uint8_t>(total / 2)}, {{10, 1002}, {}}};
+        for (std::size_t i = 0; i < resources[{10, 1001}].size(); ++i)
+            resources[{10, 1001}][i] = static_cast<std::uint8_t>(i * 7 + 1);
+        const std::size_t head = WriteResourceContainer(resources).size();
+        resources[{10, 1002}].resize(total - head);
+        for (std::size_t i = 0; i < resources[{10, 1002}].size(); ++i)
+            resources[{10, 1002}][i] = static_cast<std::uint8_t>(i * 13 + 5);
+        const auto bytes = WriteResourceContainer(resources);
+        ASSERT_EQ(bytes.size(), total);
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+        std::string error;
+        const auto c = ResourceContainer::ReadFile(file.string(), &error);
+        ASSERT_TRUE(c) << error;
+        for (const std::uint16_t id : {1001, 1002}) {
+            const auto r = c->Find(ResourceType::RawData, id);
+            ASSERT_TRUE(r);
+            EXPECT_TRUE(std::ranges::equal(*r, resources[{10, id}])) << id;
+        }
+    }
+    fs::remove(file);
 }
 
 }  // namespace

@@ -4,13 +4,13 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <sstream>
 
 #include "index/book_rule.h"
 #include "platform/modal.h"
 #include "tools/book/book_source.h"
+#include "tools/book/command_line.h"
 #include "tools/book/output_file.h"
 #include "tools/book/packer.h"
 
@@ -100,8 +100,8 @@ std::optional<int> WholeNumber(std::string_view text, int low, int high) {
 
 int StderrMessageBoxes::Show(platform::WindowId, const std::string& text,
                              const std::optional<std::string>& caption, unsigned) {
-    if (!command_.empty()) std::cerr << command_ << ": ";
-    std::cerr << caption.value_or(platform::kDefaultCaption) << ": " << text << "\n";
+    WriteStderr((command_.empty() ? std::string() : command_ + ": ") +
+                caption.value_or(platform::kDefaultCaption) + ": " + text + "\n");
     return platform::mbr::kOk;
 }
 

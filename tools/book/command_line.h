@@ -6,11 +6,20 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
 
 namespace vaelo::booktool {
+
+// vaelo-book speaks through stdio and includes <iostream> nowhere: a file that includes it has
+// the eight standard streams and their locale set up at every start of the program, whatever the
+// command, which costs a search of the whole book a tenth of a millisecond (bench/book_tool.sh).
+// Writes text to stderr as it stands.
+void WriteStderr(std::string_view text);
+// Writes text to stdout and flushes it; false when any of it could not be written.
+bool WriteStdout(std::string_view text);
 
 // Prints the usage of every command to stderr; returns 2, the status of a bad command line.
 int Usage();

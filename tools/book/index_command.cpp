@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <iostream>
 
 #include "bookmarks/bookmark_group.h"
 #include "content/article_store.h"
@@ -11,6 +10,7 @@
 #include "platform/headless/headless_surface.h"
 #include "tools/book/book.h"
 #include "tools/book/book_source.h"
+#include "tools/book/command_line.h"
 
 namespace vaelo::booktool {
 namespace {
@@ -129,24 +129,22 @@ int RunIndexCommand(const std::vector<std::string>& args) {
     const auto options =
         ParseIndexOptions(std::vector<std::string>(args.begin() + 1, args.end()), &rest, &error);
     if (!options || rest.size() != 1) {
-        std::cerr << "vaelo-book index: " << (options ? "expected FILE" : error) << "\n"
-                  << "usage: vaelo-book index FILE [--bookmarks A,B,...] [--reveal N]\n";
+        WriteStderr("vaelo-book index: " + (options ? std::string("expected FILE") : error) + "\n" +
+                    "usage: vaelo-book index FILE [--bookmarks A,B,...] [--reveal N]\n");
         return 2;
     }
     auto container = platform::ResourceContainer::ReadFile(rest[0], &error);
     if (!container) {
-        std::cerr << rest[0] << ": " << error << "\n";
+        WriteStderr(rest[0] + ": " + error + "\n");
         return 1;
     }
     BookReader book(std::move(*container));
     const auto listing = ListIndex(*options, &error);
     if (!listing) {
-        std::cerr << rest[0] << ": " << error << "\n";
+        WriteStderr(rest[0] + ": " + error + "\n");
         return 1;
     }
-    std::cout << *listing;
-    std::cout.flush();
-    return std::cout ? 0 : 1;
+    return WriteStdout(*listing) ? 0 : 1;
 }
 
 }  // namespace vaelo::booktool

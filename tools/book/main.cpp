@@ -18,7 +18,6 @@
 //
 // render, lines, render-index and check need Qt's fonts: they run in vaelo-book-render, which
 // this program becomes for them (drawing_tool.h), so that the others never load Qt.
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -43,12 +42,12 @@ int Build(const std::string& source, const std::string& out) {
     std::vector<std::string> errors;
     auto bytes = BuildBook(source, errors);
     if (!bytes) {
-        for (const auto& e : errors) std::cerr << e << "\n";
+        for (const auto& e : errors) WriteStderr(e + "\n");
         return 1;
     }
     std::string why;
     if (!WriteOutputFile(out, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &why)) {
-        std::cerr << why << "\n";
+        WriteStderr(why + "\n");
         return 1;
     }
     return 0;
@@ -61,11 +60,11 @@ int Dump(const std::string& file, const std::string& which, bool raw) {
         number = std::stoi(which, &used);
         if (used != which.size()) throw std::invalid_argument(which);
     } catch (const std::exception&) {
-        std::cerr << "dump: article number expected, not '" << which << "'\n";
+        WriteStderr("dump: article number expected, not '" + which + "'\n");
         return 2;
     }
     if (number != content::kIndexArticleNumber && (number < 1 || number > content::kLastArticle)) {
-        std::cerr << "dump: article " << number << " is outside 1..260 (31767 is the index)\n";
+        WriteStderr("dump: article " + std::to_string(number) + " is outside 1..260 (31767 is the index)\n");
         return 2;
     }
     auto container = OpenBook(file);
@@ -74,16 +73,13 @@ int Dump(const std::string& file, const std::string& which, bool raw) {
     int status = 0;
     auto text = book.Load(number, &status);
     if (!text) {
-        std::cerr << file << ": article " << number << ": " << content::LoadStatusName(status) << "\n";
+        WriteStderr(file + ": article " + std::to_string(number) + ": " + content::LoadStatusName(status) + "\n");
         return 1;
     }
-    if (raw) {
-        std::cout.write(reinterpret_cast<const char*>(text->data()), static_cast<std::streamsize>(text->size()));
-    } else {
-        std::cout << (number == content::kIndexArticleNumber ? DescribeIndex(*text) : DescribeArticle(*text));
-    }
-    std::cout.flush();
-    return std::cout ? 0 : 1;
+    if (raw) return WriteStdout({reinterpret_cast<const char*>(text->data()), text->size()}) ? 0 : 1;
+    const std::string described =
+        number == content::kIndexArticleNumber ? DescribeIndex(*text) : DescribeArticle(*text);
+    return WriteStdout(described) ? 0 : 1;
 }
 
 }  // namespace
@@ -107,7 +103,7 @@ int main(int argc, char** argv) {
         BookReader book(std::move(*container));
         std::string why;
         if (!UnbuildBook(book, out, &why)) {
-            std::cerr << positional[0] << ": " << why << "\n";
+            WriteStderr(positional[0] + ": " + why + "\n");
             return 1;
         }
         return 0;
@@ -115,7 +111,7 @@ int main(int argc, char** argv) {
     if (command == "list" && positional.size() == 1) {
         auto container = OpenBook(positional[0]);
         if (!container) return 1;
-        std::cout << ListBook(*container);
+        WriteStdout(ListBook(*container));
         return 0;
     }
     if (command == "dump" && positional.size() == 2) return Dump(positional[0], positional[1], raw);
