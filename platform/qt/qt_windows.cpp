@@ -17,18 +17,21 @@
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QMouseEvent>
-#include <QStatusBar>
-#include <QTimer>
 #include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSocketNotifier>
+#include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
+#include <QtMath>
 #include <cerrno>
 #include <csignal>
 
@@ -374,6 +377,71 @@ class QtWindows::TopLevelWidget final : public QWidget {
     bool shownOnce_ = false;  // painted on the screen: its backing store holds the window
 };
 
+// The style of one scroll bar, which draws the bar's groove from a picture it keeps and in
+// bands of 64 device rows: the style fills the groove with a gradient, and Qt's raster engine
+// cuts a fill of 96 rows or more into pieces for its thread pool while the painting thread
+// waits. A page turn moves both bars, and on a busy machine with few cores those waits cost a
+// sixth of the turn on a tall window. Everything else on the bar is the style's own drawing.
+class GrooveKeepingStyle final : public QProxyStyle {
+  public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (control != CC_ScrollBar || !bar || !(bar->subControls & SC_ScrollBarGroove) ||
+            !painter || !painter->device() || bar->rect.isEmpty()) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const QImage& groove = Groove(*bar, painter->device()->devicePixelRatio(), widget);
+        const qreal ratio = groove.devicePixelRatio();
+        constexpr int kBandRows = 64;
+        for (int top = 0; top < groove.height(); top += kBandRows)
+            painter->drawImage(
+                QPointF(bar->rect.left(), bar->rect.top() + top / ratio), groove,
+                QRectF(0, top, groove.width(), std::min(kBandRows, groove.height() - top)));
+        QStyleOptionSlider rest = *bar;
+        rest.subControls &= ~SC_ScrollBarGroove;
+        QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+    }
+
+  private:
+    // The groove alone, as the style draws it for this size, ratio, palette and state.
+    const QImage& Groove(const QStyleOptionSlider& bar, qreal ratio, const QWidget* widget) const {
+        const Key key{bar.rect.size(),
+                      ratio,
+                      bar.palette.cacheKey(),
+                      int(bar.state),
+                      int(bar.activeSubControls),
+                      bar.orientation};
+        if (groove_.isNull() || !(key == key_)) {
+            QImage image(qCeil(bar.rect.width() * ratio), qCeil(bar.rect.height() * ratio),
+                         QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            QStyleOptionSlider only = bar;
+            only.rect = QRect(QPoint(0, 0), bar.rect.size());
+            only.subControls = SC_ScrollBarGroove;
+            QProxyStyle::drawComplexControl(CC_ScrollBar, &only, &painter, widget);
+            painter.end();
+            groove_ = std::move(image);
+            key_ = key;
+        }
+        return groove_;
+    }
+
+    struct Key {
+        QSize size;
+        qreal ratio = 0;
+        qint64 palette = 0;
+        int state = 0, active = 0;
+        Qt::Orientation orientation = Qt::Vertical;
+        bool operator==(const Key&) const = default;
+    };
+    mutable Key key_;
+    mutable QImage groove_;
+};
+
 // A vertical scroll bar that only reports: what the user does reaches the parent's handler,
 // and the bar then shows the position the program set, as a program-driven bar does.
 class QtWindows::ScrollBar final : public QScrollBar {
@@ -381,6 +449,10 @@ class QtWindows::ScrollBar final : public QScrollBar {
     ScrollBar(QtWindows& owner, WindowId parent, QWidget* parentWidget)
         : QScrollBar(Qt::Vertical, parentWidget), owner_(owner), parent_(parent) {
         setFocusPolicy(Qt::NoFocus);
+        // Owned by the bar; the bar holds its style through a guarded pointer.
+        auto* style = new GrooveKeepingStyle;
+        style->setParent(this);
+        setStyle(style);
         setRange(0, 0);
         setPageStep(1);  // no page size: the thumb keeps its smallest length
         setToolTip(QStringLiteral("Up, Down, Page Up, Page Down, Home and End scroll the active pane"));

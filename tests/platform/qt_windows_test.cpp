@@ -425,6 +425,35 @@ TEST_F(QtWindowsTest, StoredPlacementComesBackInsideTheScreenWithRoomForATitleBa
     }
 }
 
+// The bar draws its groove from a kept picture in bands: what shows is the style's own
+// drawing, and a new palette is seen at once.
+TEST_F(QtWindowsTest, ScrollBarsLookAsTheStyleDrawsThem) {
+    const WindowId w = ShownWindow();
+    const WindowId bar = windows.CreateScrollBar(w, 100, 0, u"Page");
+    auto* sb = qobject_cast<QScrollBar*>(windows.Widget(bar));
+    ASSERT_NE(sb, nullptr);
+    windows.Move(bar, {100, 0, 100 + sb->width(), 200}, true);  // 200 rows: bands of 64 and a rest
+    windows.SetScrollRange(bar, 0, 50, true);
+    windows.SetScrollPosition(bar, 20, true);
+    const QPalette usual = sb->palette();
+    QPalette other = usual;
+    other.setColor(QPalette::Button, QColor(40, 90, 160));
+    other.setColor(QPalette::Window, QColor(40, 90, 160));
+
+    const QImage kept = sb->grab().toImage();
+    sb->setPalette(other);
+    const QImage keptOther = sb->grab().toImage();
+    QStyle* own = sb->style();
+    sb->setStyle(nullptr);  // the application's style, drawing everything itself
+    const QImage style = sb->grab().toImage();
+    sb->setPalette(usual);
+    const QImage styleUsual = sb->grab().toImage();
+    EXPECT_NE(own, sb->style());
+    EXPECT_TRUE(kept == styleUsual) << "the usual palette";
+    EXPECT_TRUE(keptOther == style) << "a new palette";
+    EXPECT_FALSE(kept == keptOther);
+}
+
 TEST_F(QtWindowsTest, ScrollBarsReportUserActionsOnly) {
     Record().hook = [&](const Message& m) -> std::intptr_t {
         // The reader answers a scroll by setting the bar itself.
