@@ -12,12 +12,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
 presses=${2:-40}
 bash "$here/scripts/deps.sh"
-if ! command -v fbreader >/dev/null; then
-    sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends fbreader >/dev/null ||
-        echo "page_turn: FBReader could not be installed; its row is left out" >&2
-fi
+bash "$here/scripts/deps.sh" fbreader >/dev/null || echo "page_turn: FBReader could not be installed; its row is left out" >&2
 cmake --build "$build" --target vaelo vaelo_bench_x_key_to_screen >/dev/null
 
 work=$(mktemp -d)

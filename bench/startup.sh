@@ -10,12 +10,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
-bash "$here/scripts/deps.sh"
-if ! command -v hyperfine >/dev/null; then
-    sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends hyperfine
-fi
+bash "$here/scripts/deps.sh" hyperfine
 cmake --build "$build" --target vaelo benchmarks >/dev/null
 reader=$build/bench/vaelo_bench_first_paint
 minimal=$build/bench/vaelo_bench_minimal_window

@@ -228,13 +228,18 @@ class QtWindows::TopLevelWidget final : public QWidget {
     // The whole client from the program: the background, then its kPaint.
     void PaintWhole(QPainter& painter, const QColor& paper) {
         surface_->StartOver();
-        SurfaceObject background(*surface_, surface_->CreateSolidBrush(background_));
-        surface_->FillRect({0, 0, surface_->Width(), surface_->Height()}, background.Get());
+        FillBackground();
         programPaint_ = true;
         PaintNow(true);
         surface_->TakeDrawn();
         surface_->Replay(painter);
         FillBeyondSurface(painter, paper);
+    }
+
+    // The window's background over the whole surface, under whatever the program draws.
+    void FillBackground() {
+        SurfaceObject background(*surface_, surface_->CreateSolidBrush(background_));
+        surface_->FillRect({0, 0, surface_->Width(), surface_->Height()}, background.Get());
     }
 
     void FillBeyondSurface(QPainter& painter, const QColor& paper) {
@@ -250,8 +255,7 @@ class QtWindows::TopLevelWidget final : public QWidget {
     // ratio: white first, then the program lays out and paints.
     void Redo(QSize size) {
         surface_->Resize(size.width(), size.height(), devicePixelRatioF());
-        SurfaceObject background(*surface_, surface_->CreateSolidBrush(background_));
-        surface_->FillRect({0, 0, size.width(), size.height()}, background.Get());
+        FillBackground();
         PlaceBar();
         programPaint_ = true;
         owner_.Dispatch(id, msg::kSize, PackSize(size.width(), size.height()), 0);
@@ -413,7 +417,7 @@ class GrooveKeepingStyle final : public QProxyStyle {
                       int(bar.state),
                       int(bar.activeSubControls),
                       bar.orientation};
-        if (groove_.isNull() || !(key == key_)) {
+        if (groove_.isNull() || key != key_) {
             QImage image(qCeil(bar.rect.width() * ratio), qCeil(bar.rect.height() * ratio),
                          QImage::Format_ARGB32_Premultiplied);
             image.setDevicePixelRatio(ratio);
